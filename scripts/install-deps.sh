@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs the Debian packages glowmites needs to build, run and test.
+# Safe to run again: only what is missing is installed.
+set -e
+
+PACKAGES="
+build-essential cmake pkg-config
+libgtest-dev libgmock-dev libbenchmark-dev
+liballegro4-dev
+libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
+libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
+xvfb xdotool x11-utils imagemagick
+pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    echo "installing:$missing" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >&2
+fi

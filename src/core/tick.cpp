@@ -1,0 +1,4 @@
+// One tick of the simulation.
+#include "core/tick.h"
+
+void timer_proc() {}

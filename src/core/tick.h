@@ -1,0 +1,10 @@
+// One tick of the simulation and the sprite behaviours it runs.
+#ifndef GLOWMITES_CORE_TICK_H
+#define GLOWMITES_CORE_TICK_H
+
+struct hd_sprite;
+
+void timer_proc();
+void sprite_behaviour(hd_sprite *sprite);  // the rule of its code, collision, clamp
+
+#endif

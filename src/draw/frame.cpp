@@ -1,0 +1,4 @@
+// Frame composition.
+#include "draw/frame.h"
+
+void rysuj() {}

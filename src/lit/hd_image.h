@@ -1,0 +1,44 @@
+// Lit pictures: a colour picture and a bump picture turned into texels
+// (colour + height) and precomputed surface normals, and `cross`, which makes
+// a normal from three heights.  Owns `level`, the picture of the level in play.
+#ifndef GLOWMITES_LIT_HD_IMAGE_H
+#define GLOWMITES_LIT_HD_IMAGE_H
+
+struct BITMAP;
+
+// One pixel of a lit picture.  height 0 is transparent, above 20 is solid.
+struct texel {
+    unsigned char r, g, b, height;
+};
+
+// Slope of one texel; each component lies in -1.275 .. 1.275.
+struct normal {
+    float nx, ny;
+};
+
+// A level picture: capacity 640 columns x 80 rows, column-major
+// (texel of column x, row y is element x * HD_IMAGE_ROWS + y).  Texels outside
+// the loaded picture and normals never computed are zero.
+enum { HD_IMAGE_COLS = 640, HD_IMAGE_ROWS = 80 };
+
+struct hd_image {
+    texel *pixels;    // HD_IMAGE_COLS * HD_IMAGE_ROWS
+    normal *normals;  // same indexing as pixels
+    int w, h;         // size of the colour picture
+    BITMAP *overlay;  // w x h, written by render_hdr
+};
+
+extern hd_image *level;
+
+// Builds a lit picture from "<name>_c.bmp" / "<name>_b.bmp" style pair.
+// Returns null (and names the file and reason on stderr) when it cannot.
+hd_image *load_hd(const char *colour_file, const char *bump_file);
+void destroy_hd(hd_image *image);  // null is fine
+
+// a: height of the right neighbour, b: of the lower neighbour, c: of the texel.
+void cross(unsigned int a, unsigned int b, unsigned int c, normal *out);
+
+// Height of texel (x, y), 0 for a null image or any position outside it.
+int hd_height_at(const hd_image *image, int x, int y);
+
+#endif

@@ -1,0 +1,56 @@
+// Lit sprites: animation strips of equally wide frames, lit by the creature
+// light, and the connections that make one sprite follow another.  Owns the
+// sprite table of the level in play.
+#ifndef GLOWMITES_LIT_HD_SPRITE_H
+#define GLOWMITES_LIT_HD_SPRITE_H
+
+#include "lit/hd_image.h"
+
+struct BITMAP;
+
+// Strip capacity: 2048 columns x 256 rows, column-major with 256 rows per
+// column (texel of strip column x, row y is element x * 256 + y).
+enum { HD_SPRITE_COLS = 2048, HD_SPRITE_ROWS = 256 };
+
+struct hd_sprite {
+    texel *pixels;     // storage; see hd_sprite_texel() for the lookup
+    normal *normals;
+    int stored_cols;   // strip columns held in pixels/normals (the rest read as zero)
+    int frame_w, frame_h;
+    int x, y;
+    int cur_frame;
+    int start_x, start_y;
+    int behaviour;
+    int param;
+    int kind;          // 0 lit behind the level, 1 plain behind, 2 plain in front
+    int counter;
+    int frames;
+    float anim_step;
+    float anim_phase;
+    BITMAP *lit_frame;  // frame_w x frame_h
+    BITMAP *plain;      // colour strip, only for kind != 0
+};
+
+struct sprite_connection {
+    int leader, follower, dx, dy;
+};
+
+enum { SPRITE_SLOTS = 32, CONNECTION_SLOTS = 32 };
+extern hd_sprite *sprites[SPRITE_SLOTS];
+extern int sprites_amount;
+extern sprite_connection sprite_connections[CONNECTION_SLOTS];
+extern int sprite_connections_count;
+
+hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x, int y,
+                          int behaviour, float anim_step, int param, int kind, int frames);
+void destroy_hd_sprite(hd_sprite *sprite);  // null is fine
+void reset_hd_sprite(hd_sprite *sprite);
+void render_hd_sprite(hd_sprite *sprite);
+void sprite_connections_step();  // once per tick after the behaviours
+
+// Height of strip texel (column, row); 0 outside the stored strip.
+int hd_sprite_height_at(const hd_sprite *sprite, int column, int row);
+
+void reset_sprites();  // releases every sprite, empties both tables
+
+#endif
