@@ -205,4 +205,5 @@ void reset_all_state()
     reset_quotes();
     reset_warpblocks();
     reset_particles();
+    reset_catalogue();
 }

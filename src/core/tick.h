@@ -7,4 +7,8 @@ struct hd_sprite;
 void timer_proc();
 void sprite_behaviour(hd_sprite *sprite);  // the rule of its code, collision, clamp
 
+// The glowmite touched something solid: the countdown starts, the creature
+// light flashes and the glowmite bursts.  Callers test that it still lives.
+void kill_glowmite();
+
 #endif

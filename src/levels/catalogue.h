@@ -7,6 +7,11 @@
 
 extern FSOUND_STREAM *handle;  // the music of the level, or null
 
+// restart 0: a fresh start that drops the previous level and loads this one;
+// otherwise a restart that puts the loaded level back to its start.
 void beginlevel(int level, int restart);
+
+// Closes the music and releases the level picture (tests start from here).
+void reset_catalogue();
 
 #endif
