@@ -72,7 +72,13 @@ class StartUp(unittest.TestCase):
         # No level files here: the view stays dark, so the pointer dot, white
         # on the screen, would stand out in a screenshot.
         game = self.start(MOUSE, data_dir=DATA, files={"font.bmp", "glass.wav"})
-        self.assertTrue(game.wait_for_output("Starting up..."))
+        # The level start puts the mouse at its start position (position_mouse);
+        # under X11 Allegro then counts the pointer from there, off by the
+        # jump, until it meets an edge.  Touch two opposite corners to line
+        # Allegro's mouse up with the X pointer again.
+        self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"))
+        self.x.xdotool("mousemove", "0", "0")
+        self.x.xdotool("mousemove", "639", "479")
         self.x.xdotool("mousemove", "600", "300")  # frame column 150, level row 75
         self.x.xdotool("keydown", "s")
         got = game.wait_for_file("sss/shot0003.bmp")
