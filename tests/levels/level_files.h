@@ -1,0 +1,31 @@
+// Small stand-ins for a level's files, written into the working folder: the
+// level's picture pair and every sprite strip it loads.
+#ifndef GLOWMITES_TESTS_LEVELS_LEVEL_FILES_H
+#define GLOWMITES_TESTS_LEVELS_LEVEL_FILES_H
+
+#include <string>
+
+// Writes every picture of level `number` (1..6); `skip` names one file left
+// out (its loads fail).
+void write_level_files(int number, const char *skip = nullptr);
+
+// Runs fn with stdout and stderr captured; returns stdout, stores stderr.
+template <typename F>
+std::string console_of(F fn, std::string *err = nullptr);
+
+#include <gtest/gtest.h>
+
+template <typename F>
+std::string console_of(F fn, std::string *err)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    fn();
+    std::string e = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    if (err)
+        *err = e;
+    return out;
+}
+
+#endif
