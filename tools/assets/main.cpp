@@ -15,6 +15,7 @@ int main(int argc, char **argv)
     }
     std::string dir = argv[1];
     bool ok = make_levels(dir);
+    ok = make_sprites(dir) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_assets: some files could not be written into %s\n", dir.c_str());
         return 1;
