@@ -2,6 +2,8 @@
 // strips, font, glass sound, music) into the folder given on the command line.
 // Everything is made here from our own code and seeds, so two runs write the
 // same bytes.
+#include "audio.h"
+#include "font.h"
 #include "levels.h"
 
 #include <cstdio>
@@ -16,6 +18,9 @@ int main(int argc, char **argv)
     std::string dir = argv[1];
     bool ok = make_levels(dir);
     ok = make_sprites(dir) && ok;
+    ok = make_font(dir) && ok;
+    ok = make_glass(dir) && ok;
+    ok = make_music(dir) && ok;
     if (!ok) {
         std::fprintf(stderr, "make_assets: some files could not be written into %s\n", dir.c_str());
         return 1;
