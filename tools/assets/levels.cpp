@@ -250,7 +250,7 @@ lit_canvas level2()
         m.ellipse(x, ground(x) + 1, r.range(3, 6), r.range(2, 4), L2_STONE);
     }
     // The fallen log, the pods' bench; the ditch under it is the way.
-    m.ellipse(206, 63.5, 44, 3.2, L2_WOOD);
+    m.ellipse(206, 64.2, 44, 3.0, L2_WOOD);
     m.ellipse(164, 64, 5, 4, L2_WOOD);
     m.ellipse(249, 64, 5, 4, L2_WOOD);
     m.thick_line(236, 61, 244, 56, 1.2, 0.6, L2_WOOD);  // a broken branch stub
@@ -271,7 +271,9 @@ lit_canvas level2()
     // tunnel through its foot (rows 51 .. 63) and a hollow for its face.
     m.polygon({{524, 0}, {598, 0}, {600, 30}, {606, 50}, {612, 50}, {606, 0}, {612, 0}, {616, 52}, {520, 52}, {520, 30}}, L2_TRENT);
     m.polygon({{500, 68}, {512, 64}, {530, 64}, {560, 64}, {600, 64}, {622, 66}, {628, 70}, {500, 70}}, L2_TRENT);
-    m.ellipse(559.5, 28, 21, 19, 0);            // the hollow of the face
+    m.rect(539, 9, 580, 46, 0);                 // the hollow of the face
+    m.ellipse(559.5, 9, 19, 4, 0);
+    m.ellipse(559.5, 46.5, 19, 3, 0);
     m.thick_line(520, 40, 506, 30, 3, 1.2, L2_TRENT);  // a branch arm
     m.thick_line(612, 36, 628, 24, 3, 1.2, L2_TRENT);
     // Sprites behind the level: the spirits' treetops, the pods, the
@@ -373,7 +375,7 @@ lit_canvas level3()
     m.polygon({{606, 80}, {612, 40}, {618, 40}, {624, 80}}, L3_TREE);
     m.ellipse(615, 36, 16, 11, L3_LEAVES);
     m.rect(630, 26, 639, 79, L3_TREE);
-    m.ellipse(636, 30, 12, 10, L3_LEAVES);
+    m.ellipse(636, 35, 11, 8, L3_LEAVES);
     // A tree stump and a well in the lane.
     m.rect(262, 52, 272, 62, L3_STONE);
     m.rect(258, 50, 276, 51, L3_STONE);
