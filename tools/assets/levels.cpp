@@ -259,7 +259,7 @@ lit_canvas level2()
     profile canopy_l{{{0, 9}, {40, 6}, {80, 8}, {110, 2}}, 2.0, 23};
     profile canopy_r{{{330, 3}, {345, 15}, {362, 16}, {380, 10}, {420, 6}, {460, 9}, {500, 5}, {640, 7}}, 2.5, 24};
     m.above([&](int x) { return x < 110 ? canopy_l(x) : -1.0; }, L2_LEAVES);
-    m.above([&](int x) { return x >= 330 ? canopy_r(x) : -1.0; }, L2_LEAVES);
+    m.above([&](int x) { return x > 331 ? canopy_r(x) : -1.0; }, L2_LEAVES);
     // Leaf clusters hanging from the canopy, to weave between.
     m.ellipse(30, 12, 9, 5, L2_LEAVES);
     m.ellipse(72, 13, 7, 6, L2_LEAVES);
