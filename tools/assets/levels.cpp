@@ -357,15 +357,15 @@ lit_canvas level3()
     m.rect(212, (int)ground(212) - 7, 302, (int)ground(212) - 6, L3_FENCE);
     // The house: walls, timber frame, roof, chimney; the doorway stays open.
     m.rect(326, 38, 452, 66, L3_PLASTER);
-    for (int x : {326, 350, 376, 402, 430, 451})
+    for (int x : {345, 350, 376, 402, 430, 451})
         m.rect(x, 38, x + 1, 66, L3_TIMBER);
     m.rect(326, 38, 452, 39, L3_TIMBER);
     m.rect(326, 51, 452, 52, L3_TIMBER);
     m.polygon({{316, 41}, {389, 23}, {462, 41}, {462, 44}, {389, 27}, {316, 44}}, L3_ROOF);
     m.polygon({{330, 38}, {389, 26}, {448, 38}}, L3_ROOF);
     m.rect(416, 24, 425, 34, L3_BRICK);
-    m.rect(332, 43, 344, 66, 0);  // the doorway
-    m.rect(331, 41, 345, 42, L3_TIMBER);
+    m.rect(326, 43, 344, 66, 0);  // the doorway, open at the house's left end
+    m.rect(326, 41, 345, 42, L3_TIMBER);
     // The campfire: a ring of stones and crossed logs.
     for (int i = 0; i < 7; i++)
         m.ellipse(522 + i * 5, 62 - (i == 0 || i == 6 ? 1 : 0), 3, 2.2, L3_STONE);
@@ -445,7 +445,7 @@ lit_canvas level3()
     auto air = [&](int x, int y, int, float, colour *c, int *h) {
         // Far hills and cottages, faint; the doorway's dark inside.
         double hill = 34 + 8 * fbm(x * 0.01, 2.0, 3, 77);
-        if (x >= 332 && x <= 344 && y >= 43) {
+        if (x >= 326 && x <= 344 && y >= 43) {
             *c = colour{120, 90, 70};
             *h = faint(0.5 + 0.5 * facet(x, y, 3.0, 3.0, 78));
         } else if (y > hill) {
