@@ -312,13 +312,20 @@ lit_canvas level2()
         }
     };
     auto air = [&](int x, int y, int, float, colour *c, int *h) {
-        // Far trees: faint trunks with bark, ferns near the ground.
-        double trunk = value_noise(x * 0.045, 0.3, 39);
+        // Far trees: faint trunks with bark, slightly leaning; ferns near
+        // the ground.
         double fern = fbm(x * 0.2, y * 0.25, 2, 40);
-        if (trunk > 0.62) {
-            *c = colour{150, 140, 170};
-            *h = faint(bark(x, y, 41));
-        } else if (y > ground(x) - 10 && fern > 0.5) {
+        for (int k = 0; k < 16; k++) {
+            double cx = 20 + k * 40 + 14 * (hash01(k, 1, 39) - 0.5), half = 2.5 + 3.0 * hash01(k, 2, 39);
+            double lean = (hash01(k, 3, 39) - 0.5) * 0.15;
+            double dx = x - (cx + lean * (y - 40) + 0.8 * std::sin(y * 0.15 + k));
+            if (std::fabs(dx) < half * (0.8 + 0.3 * y / 80.0)) {
+                *c = mix(colour{150, 140, 170}, colour{170, 150, 130}, hash01(k, 4, 39));
+                *h = faint(clamp01(bark(x, y, 41) + 0.2 * jitter(x, y, 43)));
+                return;
+            }
+        }
+        if (y > ground(x) - 10 && fern > 0.5) {
             *c = colour{110, 190, 140};
             *h = faint(0.5 + 0.5 * facet(x, y, 2.0, 3.0, 42));
         } else {
