@@ -62,7 +62,7 @@ std::vector<char> blocked_map(int target)
             continue;
         // Reach: sprites that wander or walk get room for the ticks until
         // the next plan; the sleeper of level 1 shivers at random.
-        int margin = 3;
+        int margin = 1;
         if (s->behaviour == 6)
             margin = 12;
         if (s->behaviour == 8 || s->behaviour == 10 || follower[i])

@@ -511,7 +511,7 @@ lit_canvas level4()
     m.rect(370, 49, 422, 51, L4_FURNITURE);
     m.rect(388, 58, 404, 79, 0);
     // The shelf under the record, on a bracket.
-    m.rect(446, 25, 460, 27, L4_FURNITURE);
+    m.rect(446, 25, 458, 27, L4_FURNITURE);
     m.thick_line(449, 28, 453, 33, 0.8, 0.8, L4_FURNITURE);
     // A bench by the back door.
     m.rect(560, 58, 600, 60, L4_FURNITURE);
