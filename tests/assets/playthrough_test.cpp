@@ -185,10 +185,11 @@ std::string play(const route &r)
         along = best;
         const cell &aim = path[std::min(path.size() - 1, along + 5)];
         float px = aim.x + 0.5f, py = aim.y + 0.5f;
-        // Above row 30 climbing costs stamina: unless the path climbs, keep
-        // the pointer a little below the glowmite so that it gains instead.
+        // Above row 30 climbing costs stamina on every tick the pointer is
+        // higher than the glowmite: unless the path climbs, never aim above it
+        // (the pointer row is rounded down to the mouse's quarter rows below).
         if (fly < 30 && py > fly - 0.5f)
-            py = std::max(py, fly + 0.3f);
+            py = std::max(py, fly);
         mouse_x = std::max(0, std::min(639, (int)std::floor((px - scroll) * 4)));
         mouse_y = std::max(0, std::min(479, (int)std::ceil(py * 4)));
         mouse_b = 0;
