@@ -17,8 +17,8 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 text_line *header = nullptr;
@@ -115,7 +115,7 @@ static inline v4f splat(float f) { return v4f{f, f, f, f}; }
 
 static inline v4f sqrt4(v4f v)
 {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     return (v4f)_mm_sqrt_ps((__m128)v);  // IEEE square root, the same bits as sqrtf
 #else
     return v4f{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
@@ -126,13 +126,106 @@ static inline v4f sqrt4(v4f v)
 // truncated.  At L = 1 it is the colour itself.
 static inline int text_channel(float colour, float light) { return (int)(colour * light * 255.0f); }
 
+// The light's offset from column x: dx = light_x - x, made 1 when exactly 0,
+// so that a pixel right above the light is lit as if the light were one
+// column to its right.
+static inline float light_dx(float light_x, int x)
+{
+    float dx = light_x - (float)x;
+    return dx == 0.0f ? 1.0f : dx;
+}
+
 // Per pixel (columns outer, rows inner), with the light at (light_x, 30):
-//   dx = light_x - x, made 1 when exactly 0;  dy = 30 - y;  d = sqrt(dx² + dy²)
+//   dx as above;  dy = 30 - y;  d = sqrt(dx*dx + dy*dy)
 //   L = -((dx/d) * nx + (dy/d) * ny) * (6/d) * glow - 1, clamped to 0..1
 // d is never 0 (dy is at least 11).  A NaN (only from a non-finite light_x or
-// glow) is clamped to 0 like any dark pixel.  A column whose normals are all
-// zero is black whatever the light; the others are worked four rows at a
-// time with the same 32-bit operations as the formula.
+// glow) is clamped to 0 like any dark pixel.
+static void render_text_pixel_by_pixel(text_line *line, BITMAP *bmp)
+{
+    const float red = (float)line->red / 255.0f;
+    const float green = (float)line->green / 255.0f;
+    const float blue = (float)line->blue / 255.0f;
+    for (int x = 0; x < TEXT_W; x++) {
+        float dx = light_dx(line->light_x, x);
+        for (int y = 0; y < TEXT_H; y++) {
+            const float *n = line->normals[x * TEXT_H + y];
+            float dy = LIGHT_ROW - (float)y;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float light = clamp_unit(-((dx / d) * n[0] + (dy / d) * n[1]) * (6.0f / d) * line->glow - 1.0f);
+            putpixel(bmp, x, y, makecol(text_channel(red, light), text_channel(green, light), text_channel(blue, light)));
+        }
+    }
+}
+
+// True when none of the 8 floats of a and b is non-zero (-0 counts as zero).
+static inline bool all_zero(v4f a, v4f b)
+{
+    v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
+#if defined(__SSE2__)
+    return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
+#else
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+#endif
+}
+
+static inline v4f load4(const float *p)
+{
+    v4f v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The same pixels, faster, four rows of a column at a time.  Only letter
+// edges have a slope; a pixel whose normal is zero gets e = -0 and
+// L = clamp(-1) = 0 whatever the light, so four rows without a slope are
+// simply black.  The others are lit with exactly the scalar operations.
+static void render_text_by_fours(text_line *line, BITMAP *bmp)
+{
+    static_assert(TEXT_H % 4 == 0, "a strip column is worked four rows at a time");
+    const uint32_t black = pack_rgb32(0, 0, 0);
+    const float red = (float)line->red / 255.0f;
+    const float green = (float)line->green / 255.0f;
+    const float blue = (float)line->blue / 255.0f;
+    const float glow = line->glow;
+    const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
+    v4f dy[TEXT_H / 4];
+    for (int k = 0; k < TEXT_H / 4; k++)
+        for (int lane = 0; lane < 4; lane++)
+            dy[k][lane] = LIGHT_ROW - (float)(4 * k + lane);
+    uint32_t *rows[TEXT_H];
+    for (int y = 0; y < TEXT_H; y++)
+        rows[y] = (uint32_t *)bmp->line[y];
+
+    for (int x = 0; x < TEXT_W; x++) {
+        const v4f dx = splat(light_dx(line->light_x, x));
+        const float *column = line->normals[x * TEXT_H];
+        for (int k = 0; k < TEXT_H / 4; k++) {
+            // Normals of rows 4k .. 4k+3: (nx, ny) pairs, split into lanes.
+            v4f pairs01 = load4(column + 8 * k), pairs23 = load4(column + 8 * k + 4);
+            uint32_t **out = rows + 4 * k;
+            if (all_zero(pairs01, pairs23)) {
+                out[0][x] = out[1][x] = out[2][x] = out[3][x] = black;
+                continue;
+            }
+            v4f nx = __builtin_shuffle(pairs01, pairs23, v4i{0, 2, 4, 6});
+            v4f ny = __builtin_shuffle(pairs01, pairs23, v4i{1, 3, 5, 7});
+            v4f d = sqrt4(dx * dx + dy[k] * dy[k]);
+            v4f light = -((dx / d) * nx + (dy[k] / d) * ny) * (6.0f / d) * glow - 1.0f;
+            light = light > splat(0.0f) ? light : splat(0.0f);  // NaN becomes 0, as in clamp_unit
+            light = light < splat(1.0f) ? light : splat(1.0f);
+            // Conversion to int truncates toward zero, as the C cast does.
+            v4i cr = __builtin_convertvector(red * light * 255.0f, v4i);
+            v4i cg = __builtin_convertvector(green * light * 255.0f, v4i);
+            v4i cb = __builtin_convertvector(blue * light * 255.0f, v4i);
+            v4i colour = (cr << rs) | (cg << gs) | (cb << bs);
+            out[0][x] = (uint32_t)colour[0];
+            out[1][x] = (uint32_t)colour[1];
+            out[2][x] = (uint32_t)colour[2];
+            out[3][x] = (uint32_t)colour[3];
+        }
+    }
+}
+
 void render_text(text_line *line)
 {
     if (!line)
@@ -142,64 +235,13 @@ void render_text(text_line *line)
     BITMAP *bmp = line->lit_bitmap;
     if (!bmp)
         return;
-    const float red = (float)line->red / 255.0f;
-    const float green = (float)line->green / 255.0f;
-    const float blue = (float)line->blue / 255.0f;
-    const float glow = line->glow;
-    const float light_x = line->light_x;
-    const bool direct = direct_32bit(bmp) && bmp->w >= TEXT_W && bmp->h >= TEXT_H && bmp->clip &&
-                        bmp->cl == 0 && bmp->ct == 0 && bmp->cr >= TEXT_W && bmp->cb >= TEXT_H;
-    static_assert(TEXT_H % 4 == 0, "a strip column is worked four rows at a time");
-    v4f dy[TEXT_H / 4];
-    for (int k = 0; k < TEXT_H / 4; k++)
-        for (int lane = 0; lane < 4; lane++)
-            dy[k][lane] = LIGHT_ROW - (float)(4 * k + lane);
-    const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
-    const unsigned black = direct ? pack_rgb32(0, 0, 0) : 0;
-
-    for (int x = 0; x < TEXT_W; x++) {
-        const float(*n)[2] = line->normals + x * TEXT_H;
-        bool flat = true;
-        for (int y = 0; y < TEXT_H; y++)
-            if (n[y][0] != 0.0f || n[y][1] != 0.0f)
-                flat = false;
-        float dx = light_x - (float)x;
-        if (dx == 0.0f)
-            dx = 1.0f;  // a pixel right above the light is lit as if the light were one column to its right
-        if (!direct) {
-            for (int y = 0; y < TEXT_H; y++) {
-                float ddy = LIGHT_ROW - (float)y;
-                float d = std::sqrt(dx * dx + ddy * ddy);
-                float light = clamp_unit(-((dx / d) * n[y][0] + (ddy / d) * n[y][1]) * (6.0f / d) * glow - 1.0f);
-                putpixel(bmp, x, y,
-                         makecol(text_channel(red, light), text_channel(green, light), text_channel(blue, light)));
-            }
-            continue;
-        }
-        if (flat) {
-            for (int y = 0; y < TEXT_H; y++)
-                ((uint32_t *)bmp->line[y])[x] = black;
-            continue;
-        }
-        const v4f vdx = splat(dx);
-        for (int k = 0; k < TEXT_H / 4; k++) {
-            v4f nx, ny;
-            for (int lane = 0; lane < 4; lane++) {
-                nx[lane] = n[4 * k + lane][0];
-                ny[lane] = n[4 * k + lane][1];
-            }
-            v4f d = sqrt4(vdx * vdx + dy[k] * dy[k]);
-            v4f light = -((vdx / d) * nx + (dy[k] / d) * ny) * (6.0f / d) * glow - 1.0f;
-            light = light > splat(0.0f) ? light : splat(0.0f);
-            light = light < splat(1.0f) ? light : splat(1.0f);
-            v4i cr = __builtin_convertvector(red * light * 255.0f, v4i);
-            v4i cg = __builtin_convertvector(green * light * 255.0f, v4i);
-            v4i cb = __builtin_convertvector(blue * light * 255.0f, v4i);
-            v4i colour = (cr << rs) | (cg << gs) | (cb << bs);
-            for (int lane = 0; lane < 4; lane++)
-                ((uint32_t *)bmp->line[4 * k + lane])[x] = (uint32_t)colour[lane];
-        }
-    }
+    // Whole rows can be written straight into a 32-bit memory bitmap that
+    // clips nothing of the strip; anything else goes through putpixel.
+    if (direct_32bit(bmp) && bmp->w >= TEXT_W && bmp->h >= TEXT_H && bmp->clip && bmp->cl == 0 && bmp->ct == 0 &&
+        bmp->cr >= TEXT_W && bmp->cb >= TEXT_H)
+        render_text_by_fours(line, bmp);
+    else
+        render_text_pixel_by_pixel(line, bmp);
 }
 
 void text_glow_step(text_line *line)
