@@ -164,13 +164,6 @@ static void picture_rgb(const picture *pic, int x, int y, int *r, int *g, int *b
 {
     BITMAP *bmp = pic->bmp;
     int depth = bitmap_color_depth(bmp);
-    if (depth == 32 && is_memory_bitmap(bmp)) {
-        uint32_t c = ((const uint32_t *)bmp->line[y])[x];
-        *r = (c >> _rgb_r_shift_32) & 0xFF;
-        *g = (c >> _rgb_g_shift_32) & 0xFF;
-        *b = (c >> _rgb_b_shift_32) & 0xFF;
-        return;
-    }
     int c = getpixel(bmp, x, y);
     if (depth == 8) {
         *r = pic->palette_rgb[c & 255][0];
@@ -186,8 +179,27 @@ static void picture_rgb(const picture *pic, int x, int y, int *r, int *g, int *b
 void fill_texels(const picture *colour, const picture *bump, texel *pixels, int stride)
 {
     const int w = colour->bmp->w, h = colour->bmp->h;
-    // Row by row, because that is how the pictures are stored; each texel is
-    // written once, so the order does not change the result.
+    BITMAP *cb = colour->bmp, *bb = bump->bmp;
+    if (bitmap_color_depth(cb) == 32 && is_memory_bitmap(cb) && bitmap_color_depth(bb) == 32 &&
+        is_memory_bitmap(bb)) {
+        // The usual case (pictures converted to the game's 32-bit depth on
+        // loading): whole rows, channels taken with the bitmap's own shifts.
+        const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
+        for (int y = 0; y < h; y++) {
+            const uint32_t *crow = (const uint32_t *)cb->line[y];
+            const uint32_t *brow = (const uint32_t *)bb->line[y];
+            for (int x = 0; x < w; x++) {
+                texel &t = pixels[x * stride + y];
+                t.r = (unsigned char)(crow[x] >> rs);
+                t.g = (unsigned char)(crow[x] >> gs);
+                t.b = (unsigned char)(crow[x] >> bs);
+                t.height = (unsigned char)(brow[x] >> rs);
+            }
+        }
+        return;
+    }
+    // Any other pixel format, one pixel at a time.  Each texel is written
+    // once, so the order does not change the result.
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             int r, g, b, height, unused_g, unused_b;

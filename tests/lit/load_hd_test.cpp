@@ -282,3 +282,45 @@ TEST_F(LoadHd, GoodPairAfterBadOnesStillLoads)
     destroy_hd(image);
     destroy_hd(nullptr);
 }
+
+// Pictures Allegro leaves in their own 24-bit or 8-bit format (colour
+// conversion off) give the same texels as converted ones.
+TEST_F(LoadHd, PicturesKeptInTheirOwnFormatGiveTheSameTexels)
+{
+    write_pair("deep_c.bmp", "deep_b.bmp", 37, 11);
+    BITMAP *paletted = create_bitmap_ex(8, 37, 11);
+    PALETTE pal;
+    for (int i = 0; i < 256; i++) {
+        pal[i].r = (unsigned char)(i % 64);
+        pal[i].g = (unsigned char)((i * 3) % 64);
+        pal[i].b = (unsigned char)(63 - i % 64);
+    }
+    for (int x = 0; x < 37; x++)
+        for (int y = 0; y < 11; y++)
+            putpixel(paletted, x, y, (x * 11 + y * 5) % 256);
+    ASSERT_EQ(0, save_bmp("paletted_b.bmp", paletted, pal));
+    destroy_bitmap(paletted);
+
+    hd_image *converted = load_hd("deep_c.bmp", "paletted_b.bmp");
+    set_color_conversion(COLORCONV_NONE);
+    hd_image *kept = load_hd("deep_c.bmp", "paletted_b.bmp");
+    BITMAP *as_8 = load_bmp("paletted_b.bmp", nullptr), *as_24 = load_bmp("deep_c.bmp", nullptr);
+    set_color_conversion(COLORCONV_TOTAL);
+    ASSERT_TRUE(as_8 && as_24);
+    EXPECT_EQ(8, bitmap_color_depth(as_8));
+    EXPECT_EQ(24, bitmap_color_depth(as_24));
+    destroy_bitmap(as_8);
+    destroy_bitmap(as_24);
+    ASSERT_NE(nullptr, converted);
+    ASSERT_NE(nullptr, kept);
+    for (int x = 0; x < 37; x++)
+        for (int y = 0; y < 11; y++) {
+            const texel &a = converted->pixels[x * 80 + y], &b = kept->pixels[x * 80 + y];
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b && a.height == b.height) << x << "," << y;
+            ASSERT_EQ(colour_r(x, y), b.r);
+            int index = (x * 11 + y * 5) % 256;
+            ASSERT_EQ(_rgb_scale_6[index % 64], b.height) << x << "," << y;
+        }
+    destroy_hd(converted);
+    destroy_hd(kept);
+}
