@@ -6,6 +6,11 @@
 #include <cerrno>
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer its own allocator (and leak checker) is in charge.
+long heap_blocks_in_use() { return 0; }
+#else
+
 extern "C" {
 void *__libc_malloc(size_t);
 void *__libc_calloc(size_t, size_t);
@@ -56,3 +61,5 @@ void *realloc(void *p, size_t n)
     return q;
 }
 }
+
+#endif

@@ -272,8 +272,9 @@ static const scene scenes[] = {
 static void expect_same_as_reference(hd_image *image, const char *what)
 {
     BITMAP *fast = image->overlay;
-    BITMAP *plain = create_bitmap(image->overlay->w, image->overlay->h);
+    BITMAP *plain = create_bitmap_ex(bitmap_color_depth(fast), fast->w, fast->h);
     blit(fast, plain, 0, 0, 0, 0, fast->w, fast->h);
+    set_clip_rect(plain, fast->cl, fast->ct, fast->cr - 1, fast->cb - 1);
     render_hdr(image);
     image->overlay = plain;
     reference_render_hdr(image);
@@ -349,5 +350,30 @@ TEST_F(Lights, NonFiniteStrengthsGiveDarkNotGarbage)
         lights[1].intensity = f;
         expect_same_as_reference(image, "non-finite strength");
     }
+    destroy_hd(image);
+}
+
+TEST_F(Lights, RendererEqualsReferenceOnOtherOverlays)
+{
+    // An overlay in another depth goes through putpixel; a clipped one is
+    // written only inside its clipping rectangle, as putpixel does.
+    hd_image *image = blank_image(640, 80);
+    random_relief(4242, 640, 80, 80, image->pixels, image->normals, 7);
+    scroll = 123;
+    mx = 200;
+    my = 30;
+    fintensity = 7.0f;
+    place_lights(32, 77);
+    destroy_bitmap(image->overlay);
+    image->overlay = create_bitmap_ex(24, 640, 80);
+    clear_to_color(image->overlay, makecol_depth(24, 9, 9, 9));
+    expect_same_as_reference(image, "24-bit overlay");
+    destroy_bitmap(image->overlay);
+    image->overlay = create_bitmap(640, 80);
+    clear_to_color(image->overlay, makecol(9, 9, 9));
+    set_clip_rect(image->overlay, 150, 10, 200, 60);
+    expect_same_as_reference(image, "clipped overlay");
+    EXPECT_EQ((rgb{9, 9, 9}), rgb_at(image->overlay, 149, 30));
+    EXPECT_EQ((rgb{9, 9, 9}), rgb_at(image->overlay, 160, 61));
     destroy_hd(image);
 }
