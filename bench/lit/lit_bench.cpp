@@ -9,6 +9,7 @@
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "lit/reference.h"
+#include "lit/scratch.h"
 #include "support/headless.h"
 #include "text/font_fixture.h"
 #include "text/reference_text.h"
@@ -144,6 +145,7 @@ static const char *const compared[] = {"render_hdr/4_lights", "render_hdr/32_lig
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    enter_scratch_folder();
     start_headless_allegro();
     reset_game_state();
     make_level();

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
+#include "lit/scratch.h"
 #include "support/headless.h"
 
 #include <allegro.h>
@@ -15,6 +16,7 @@ class LitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        enter_scratch_folder();
         start_headless_allegro();
         reset_game_state();
         reset_lights();

@@ -3,6 +3,7 @@
 // and the plain reference, and the Y key diagnostic.
 #include "core/state.h"
 #include "lit/hd_image.h"
+#include "lit/scratch.h"
 #include "support/headless.h"
 #include "text/font_fixture.h"
 #include "text/reference_text.h"
@@ -41,6 +42,7 @@ protected:
 
     static void SetUpTestSuite()
     {
+        enter_scratch_folder();
         start_headless_allegro();
         test_font = make_test_font("testfont.bmp");
     }
