@@ -69,7 +69,8 @@ void typetext(text_line *line, float speed, int red, int green, int blue, const 
         clear_to_color(line->mask_bitmap, makecol(0, 0, 0));
         // Without a font nothing is written and the strip stays dark.
         if (letters && text)
-            textout_centre_ex(line->mask_bitmap, letters, text, 80, 2, makecol(255, 255, 255), makecol(0, 0, 0));
+            textout_centre_ex(line->mask_bitmap, letters, text, 80, 2, makecol(255, 255, 255),
+                              makecol(0, 0, 0));
     }
     calc_text_normals(line);
 }
@@ -152,7 +153,8 @@ static void render_text_pixel_by_pixel(text_line *line, BITMAP *bmp)
             float dy = LIGHT_ROW - (float)y;
             float d = std::sqrt(dx * dx + dy * dy);
             float light = clamp_unit(-((dx / d) * n[0] + (dy / d) * n[1]) * (6.0f / d) * line->glow - 1.0f);
-            putpixel(bmp, x, y, makecol(text_channel(red, light), text_channel(green, light), text_channel(blue, light)));
+            putpixel(bmp, x, y,
+                     makecol(text_channel(red, light), text_channel(green, light), text_channel(blue, light)));
         }
     }
 }
@@ -237,8 +239,9 @@ void render_text(text_line *line)
         return;
     // Whole rows can be written straight into a 32-bit memory bitmap that
     // clips nothing of the strip; anything else goes through putpixel.
-    if (direct_32bit(bmp) && bmp->w >= TEXT_W && bmp->h >= TEXT_H && bmp->clip && bmp->cl == 0 && bmp->ct == 0 &&
-        bmp->cr >= TEXT_W && bmp->cb >= TEXT_H)
+    bool whole_strip = bmp->w >= TEXT_W && bmp->h >= TEXT_H && bmp->clip && bmp->cl == 0 && bmp->ct == 0 &&
+                       bmp->cr >= TEXT_W && bmp->cb >= TEXT_H;
+    if (direct_32bit(bmp) && whole_strip)
         render_text_by_fours(line, bmp);
     else
         render_text_pixel_by_pixel(line, bmp);
