@@ -92,7 +92,11 @@ static bool check_bmp_file(const char *who, const char *file, int max_w, int max
     }
     long long row_bytes = (w * bits + 31) / 32 * 4;
     long long needed = (long long)data_offset + row_bytes * h;
-    if (data_offset < 14 + 12 || needed > size) {
+    if (data_offset < 14 + 12) {
+        refuse(who, file, "not a BMP picture (damaged header)");
+        return false;
+    }
+    if (needed > size) {
         std::snprintf(reason, sizeof reason, "truncated: %ld bytes, the picture needs %lld", size, needed);
         refuse(who, file, reason);
         return false;
