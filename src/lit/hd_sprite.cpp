@@ -18,9 +18,9 @@ int sprites_amount = 0;
 sprite_connection sprite_connections[CONNECTION_SLOTS];
 int sprite_connections_count = 0;
 
-// The strip is stored with HD_SPRITE_ROWS rows per column like the design's
-// fixed block, but only for the columns the picture has (a full 2048 x 256
-// block per sprite would be about 6 MB); columns past `stored_cols` read as
+// The strip is stored with HD_SPRITE_ROWS rows per column, but only for the
+// columns the picture has (a full 2048 x 256 block per sprite would be about
+// 6 MB); columns past `stored_cols` read as
 // zero texels, so a frame past the end of the strip is fully transparent.
 hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x, int y, int behaviour,
                           float anim_step, int param, int kind, int frames)

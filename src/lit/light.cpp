@@ -53,7 +53,7 @@ void lights_flicker_step()
 void reset_lights() { std::memset(lights, 0, sizeof lights); }
 
 // A level light 80 or more columns to the right of a texel does not reach it.
-// This is the only culling of the design; a light to the left is evaluated
+// That is the only light left out; a light to the left is evaluated
 // however far away it is.
 static const float LIGHT_REACH_RIGHT = 80.0f;
 
