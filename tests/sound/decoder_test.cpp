@@ -86,7 +86,7 @@ std::vector<short> pull_all(music_decoder *dec, long frames, long chunk, long *m
     return pcm;
 }
 
-class MusicDecoder : public ::testing::Test {
+class SoundDecoder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(MusicDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
+TEST_F(SoundDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
 {
     for (const music_case &m : MUSIC) {
         SCOPED_TRACE(m.file);
@@ -140,7 +140,7 @@ TEST_F(MusicDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
     }
 }
 
-TEST_F(MusicDecoder, LoopWrapsWithoutAGapOrAClick)
+TEST_F(SoundDecoder, LoopWrapsWithoutAGapOrAClick)
 {
     for (const music_case &m : MUSIC) {
         SCOPED_TRACE(m.file);
@@ -178,7 +178,7 @@ TEST_F(MusicDecoder, LoopWrapsWithoutAGapOrAClick)
     }
 }
 
-TEST_F(MusicDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
+TEST_F(SoundDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
 {
     music_decoder *dec = open_music_decoder(path("tone.ogg").c_str(), 0);
     ASSERT_NE(nullptr, dec);
@@ -191,7 +191,7 @@ TEST_F(MusicDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
 // An MP3 without an encoder tag cannot be cut exactly (its encoder delay
 // and padding stay in, so each pass is a little longer and its loop not
 // quite seamless), but it opens, plays and keeps looping.
-TEST_F(MusicDecoder, AnMp3WithoutItsEncoderTagStillLoops)
+TEST_F(SoundDecoder, AnMp3WithoutItsEncoderTagStillLoops)
 {
     music_decoder *dec = open_music_decoder(path("untagged.mp3").c_str(), 1);
     ASSERT_NE(nullptr, dec);
@@ -209,7 +209,7 @@ struct bad_file {
     const char *what;
 };
 
-TEST_F(MusicDecoder, BadFilesGiveNoStream)
+TEST_F(SoundDecoder, BadFilesGiveNoStream)
 {
     start_headless_allegro();
     std::string ogg = read_bytes(path("tone.ogg"));
@@ -267,7 +267,7 @@ TEST_F(MusicDecoder, BadFilesGiveNoStream)
 // overwritten with garbage or zeros): pulling never hangs and never fails,
 // the good start plays, and then the music ends for good, silence from
 // there on, even though the music was asked to loop.
-TEST_F(MusicDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
+TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
 {
     struct broken {
         const char *file;

@@ -75,7 +75,7 @@ int press_escape(int pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class GameMusic : public ::testing::Test {
+class SoundGameMusic : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -100,7 +100,7 @@ protected:
     }
 };
 
-TEST_F(GameMusic, LevelOneMusicIsHeardAndTheGameEndsCleanlyWhileItPlays)
+TEST_F(SoundGameMusic, LevelOneMusicIsHeardAndTheGameEndsCleanlyWhileItPlays)
 {
     std::string play = desk.dir + "/play";
     ASSERT_EQ(0, mkdir(play.c_str(), 0755));

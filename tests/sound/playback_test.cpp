@@ -67,7 +67,7 @@ void expect_tone(const sound_stat &st, double hz)
     EXPECT_NEAR(hz, st.frequency, hz * 0.05) << st.report;
 }
 
-class RealSound : public ::testing::Test {
+class SoundRealPlayback : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -139,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(RealSound, OggAndMp3MusicAreHeard)
+TEST_F(SoundRealPlayback, OggAndMp3MusicAreHeard)
 {
     struct music {
         const char *file;
@@ -158,7 +158,7 @@ TEST_F(RealSound, OggAndMp3MusicAreHeard)
     }
 }
 
-TEST_F(RealSound, ClosedMusicFallsSilent)
+TEST_F(SoundRealPlayback, ClosedMusicFallsSilent)
 {
     FSOUND_STREAM *s = FSOUND_Stream_Open(path("music.ogg").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     ASSERT_NE(nullptr, s);
@@ -171,7 +171,7 @@ TEST_F(RealSound, ClosedMusicFallsSilent)
 
 // A level change: the old music closes, the next opens and plays, and the
 // next is what is heard.  The glass burst plays over it on the same output.
-TEST_F(RealSound, ALevelChangeSwitchesTheMusicAndTheBurstPlaysOverIt)
+TEST_F(SoundRealPlayback, ALevelChangeSwitchesTheMusicAndTheBurstPlaysOverIt)
 {
     FSOUND_STREAM *handle = FSOUND_Stream_Open(path("music.ogg").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     ASSERT_NE(nullptr, handle);
@@ -201,7 +201,7 @@ TEST_F(RealSound, ALevelChangeSwitchesTheMusicAndTheBurstPlaysOverIt)
 
 // A file that breaks off mid-way plays its good part and then falls silent;
 // its stream still closes cleanly.
-TEST_F(RealSound, MusicThatBreaksOffFallsSilentAndStillCloses)
+TEST_F(SoundRealPlayback, MusicThatBreaksOffFallsSilentAndStillCloses)
 {
     FSOUND_STREAM *s = FSOUND_Stream_Open(path("broken.ogg").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     ASSERT_NE(nullptr, s);
@@ -209,7 +209,9 @@ TEST_F(RealSound, MusicThatBreaksOffFallsSilentAndStillCloses)
     int rec = start_recording(&desk, wav);
     ASSERT_GT(rec, 0);
     EXPECT_EQ(0, FSOUND_Stream_Play(0, s));
-    pause_for(6.0);
+    // About two seconds of music, then the break; the sink may take a
+    // second or two to start playing on a busy machine.
+    pause_for(8.0);
     stop_recording(rec);
     // Heard at first, silent once the file has broken off: the last second
     // and a half of the recording is still.  (The recording starts only
@@ -224,7 +226,7 @@ TEST_F(RealSound, MusicThatBreaksOffFallsSilentAndStillCloses)
 
 // A hundred level changes with real playing streams: every feeder thread is
 // joined and the heap ends where it started.
-TEST_F(RealSound, AHundredPlayedStreamsLeaveNoThreadAndNoMemory)
+TEST_F(SoundRealPlayback, AHundredPlayedStreamsLeaveNoThreadAndNoMemory)
 {
     auto cycle = [](const char *file) {
         FSOUND_STREAM *s = FSOUND_Stream_Open(path(file).c_str(), FSOUND_LOOP_NORMAL, 0, 0);
@@ -253,7 +255,7 @@ TEST_F(RealSound, AHundredPlayedStreamsLeaveNoThreadAndNoMemory)
 // Allegro's driver goes while the music is still being fed.  The layer's
 // guard stops the feeder first; nothing crashes or hangs, and the stream is
 // released afterwards.
-TEST_F(RealSound, TheGamesShutdownOrderIsSafeWhileMusicPlays)
+TEST_F(SoundRealPlayback, TheGamesShutdownOrderIsSafeWhileMusicPlays)
 {
     for (int round = 0; round < 5; round++) {
         SCOPED_TRACE(round);

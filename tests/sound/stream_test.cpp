@@ -22,7 +22,7 @@ std::string path(const char *file)
     return dir + "/" + file;
 }
 
-class SilentStreams : public ::testing::Test {
+class SoundSilentStreams : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(SilentStreams, MusicOpensButCannotBeHeard)
+TEST_F(SoundSilentStreams, MusicOpensButCannotBeHeard)
 {
     for (const char *file : {"tone.ogg", "tone.mp3"}) {
         SCOPED_TRACE(file);
@@ -65,7 +65,7 @@ TEST_F(SilentStreams, MusicOpensButCannotBeHeard)
     }
 }
 
-TEST_F(SilentStreams, CallsWithNothingToWorkOnAreHarmless)
+TEST_F(SoundSilentStreams, CallsWithNothingToWorkOnAreHarmless)
 {
     EXPECT_EQ(-1, FSOUND_Stream_Play(0, nullptr));
     EXPECT_EQ(0, FSOUND_Stream_Close(nullptr));
@@ -80,7 +80,7 @@ TEST_F(SilentStreams, CallsWithNothingToWorkOnAreHarmless)
     EXPECT_EQ(1, FSOUND_Init(44100, 32, 0));
 }
 
-TEST_F(SilentStreams, CloseReleasesEveryStreamStillOpen)
+TEST_F(SoundSilentStreams, CloseReleasesEveryStreamStillOpen)
 {
     FSOUND_STREAM *a = FSOUND_Stream_Open(path("tone.ogg").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     FSOUND_STREAM *b = FSOUND_Stream_Open(path("tone.mp3").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
@@ -95,7 +95,7 @@ TEST_F(SilentStreams, CloseReleasesEveryStreamStillOpen)
 
 // What a level change does, a hundred times: close the old music, open and
 // play the new.  The heap ends where it started.
-TEST_F(SilentStreams, AHundredOpensAndClosesLeaveMemoryWhereItWas)
+TEST_F(SoundSilentStreams, AHundredOpensAndClosesLeaveMemoryWhereItWas)
 {
     auto cycle = [](const std::string &name) {
         FSOUND_STREAM *s = FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
