@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 liballegro4-dev
 libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
-xvfb xdotool x11-utils imagemagick
+xvfb xdotool x11-utils imagemagick python3
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 "
 

@@ -1,7 +1,421 @@
-// Webcam set-up and the candle finder.
+// Webcam set-up, the grabber thread that keeps the camera's newest picture,
+// and the candle finder that turns that picture into the pointer (fmx, fmy),
+// the flame size (candlesize) and the mirrored preview over the frame.
+//
+// Threads: a real camera's read blocks until its next picture (up to about
+// 66 ms at 15 pictures per second), longer than a whole pass of the main
+// loop.  So the capture belongs to a grabber thread of its own, which copies
+// every picture it gets, already scaled to 160x120x3, into `newest` under a
+// lock.  The main thread only ever copies from there (a few microseconds) and
+// never waits for the camera.  Game variables are touched on the main thread
+// only.
 #include "camera/camera.h"
+#include "camera/camera_picture.h"
 
-void setup_camera() {}
-void find_candle() {}
-void release_camera() {}
-void find_candle_in(const unsigned char *, size_t) {}
+// OpenCV before Allegro: Allegro's CPU_* macros would break OpenCV's enum.
+#include <opencv2/core/utils/logger.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <allegro.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <thread>
+
+#include "core/state.h"
+
+// The capture settings, set in this order once the camera is open: width,
+// height, pictures per second, brightness, contrast, hue, saturation (OpenCV
+// property numbers).  A camera that cannot take one keeps its own.
+static const int camera_settings[7][2] = {
+    {3, 160}, {4, 120}, {5, 15}, {10, -10}, {11, 20}, {13, 6}, {12, 80},
+};
+
+// A file source is read at the pace the camera is asked for.
+static const std::chrono::microseconds file_picture_period(1000000 / 15);
+
+// A camera that has failed to deliver for this long has lost its picture:
+// the finder then sees none (the flame goes dark) instead of a frozen one.
+static const std::chrono::milliseconds camera_failure_limit(1000);
+
+// Pause between two failed reads, so that a dead camera does not spin.
+static const std::chrono::milliseconds camera_retry_pause(100);
+
+// Owned by the main thread (setup and release only).
+static cv::VideoCapture *capture = nullptr;
+static std::thread grabber;
+static bool release_registered = false;
+
+// Handed from the grabber thread to the main thread, under newest_lock.
+static std::mutex newest_lock;
+static unsigned char newest[CAMERA_BYTES];
+static unsigned long newest_serial = 0;  // +1 for every picture or loss
+static bool newest_present = false;
+
+// Stopping the grabber: it waits on wake between pictures and retries.
+static std::mutex wake_lock;
+static std::condition_variable wake;
+static bool grabber_stop = false;
+
+// What the camera has already said on standard error, once per run.
+static std::atomic<bool> said_no_pictures(false);
+
+// Main thread: the picture the finder last searched, and which one it was.
+static unsigned char frame[CAMERA_BYTES];
+static unsigned long frame_serial = 0;
+static bool frame_present = false;
+
+bool fit_camera_picture(const cv::Mat &picture, cv::Mat &fitted)
+{
+    if (picture.empty() || picture.dims != 2 || picture.depth() != CV_8U)
+        return false;
+    cv::Mat three;
+    switch (picture.channels()) {
+    case 1:
+        cv::cvtColor(picture, three, cv::COLOR_GRAY2BGR);
+        break;
+    case 3:
+        three = picture;
+        break;
+    case 4:
+        cv::cvtColor(picture, three, cv::COLOR_BGRA2BGR);
+        break;
+    default:
+        return false;
+    }
+    // Area averaging scales down the way a camera's own 160x120 mode does:
+    // a pixel is the mean of the light that falls on it.
+    if (three.cols != CAMERA_W || three.rows != CAMERA_H)
+        cv::resize(three, fitted, cv::Size(CAMERA_W, CAMERA_H), 0, 0, cv::INTER_AREA);
+    else
+        three.copyTo(fitted);
+    return fitted.isContinuous() && fitted.type() == CV_8UC3 && fitted.cols == CAMERA_W &&
+           fitted.rows == CAMERA_H;
+}
+
+static void publish_picture(const unsigned char *data)
+{
+    std::lock_guard<std::mutex> hold(newest_lock);
+    std::memcpy(newest, data, CAMERA_BYTES);
+    newest_present = true;
+    newest_serial++;
+}
+
+static void drop_picture()
+{
+    std::lock_guard<std::mutex> hold(newest_lock);
+    if (!newest_present)
+        return;
+    newest_present = false;
+    newest_serial++;
+}
+
+// Waits until the deadline; false when the grabber is told to stop.
+template <typename Deadline>
+static bool rest_until(Deadline deadline)
+{
+    std::unique_lock<std::mutex> hold(wake_lock);
+    return !wake.wait_until(hold, deadline, [] { return grabber_stop; });
+}
+
+static bool stop_requested()
+{
+    std::lock_guard<std::mutex> hold(wake_lock);
+    return grabber_stop;
+}
+
+static void say_no_pictures(const std::string &name)
+{
+    if (!said_no_pictures.exchange(true))
+        std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n",
+                     name.c_str());
+}
+
+static void grab_pictures(picture_reader read, int from_file, std::string name)
+{
+    using clock = std::chrono::steady_clock;
+    cv::Mat picture, fitted;
+    bool delivered = false;
+    bool failing = false;
+    clock::time_point failing_since;
+    clock::time_point next = clock::now();
+
+    while (!stop_requested()) {
+        if (from_file) {
+            // A file would be read in a flash; give it the camera's pace, and
+            // after a stall go on from now rather than rush to catch up.
+            if (!rest_until(next))
+                break;
+            next += file_picture_period;
+            if (next < clock::now())
+                next = clock::now();
+        }
+
+        bool got = false;
+        try {
+            got = read(picture) && fit_camera_picture(picture, fitted);
+        } catch (...) {
+            got = false;  // a reader that throws has simply not delivered
+        }
+        if (got) {
+            publish_picture(fitted.data);
+            delivered = true;
+            failing = false;
+            continue;
+        }
+
+        if (from_file) {
+            // The end of a file is a camera that goes on seeing the same
+            // scene: its last picture stays, so the pointer stays put.
+            if (!delivered)
+                say_no_pictures(name);
+            else
+                std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n",
+                             name.c_str());
+            std::unique_lock<std::mutex> hold(wake_lock);
+            wake.wait(hold, [] { return grabber_stop; });
+            break;
+        }
+
+        // A camera that fails may come back (a glitch, a replug); after a
+        // second without pictures the old one is no longer what it sees.
+        clock::time_point now = clock::now();
+        if (!failing) {
+            failing = true;
+            failing_since = now;
+        } else if (now - failing_since >= camera_failure_limit) {
+            say_no_pictures(name);
+            drop_picture();
+        }
+        if (!rest_until(now + camera_retry_pause))
+            break;
+    }
+}
+
+static void stop_picture_grabber()
+{
+    if (!grabber.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> hold(wake_lock);
+        grabber_stop = true;
+    }
+    wake.notify_all();
+    // At most one camera read (about 66 ms) stands between here and the end.
+    grabber.join();
+    std::lock_guard<std::mutex> hold(wake_lock);
+    grabber_stop = false;
+}
+
+void start_picture_grabber(picture_reader read, int from_file, const char *name)
+{
+    stop_picture_grabber();
+    drop_picture();
+    // A program that ends without release_camera must still stop the thread
+    // before the records it uses go away.
+    if (!release_registered) {
+        std::atexit(release_camera);
+        release_registered = true;
+    }
+    grabber = std::thread(grab_pictures, read, from_file, std::string(name ? name : "camera"));
+}
+
+static bool read_capture(cv::Mat &picture)
+{
+    return capture->read(picture);
+}
+
+// OpenCV says on standard error every step of a failed camera search; we say
+// it once, in our own words.  Whoever sets OPENCV_LOG_LEVEL still gets theirs.
+static void quiet_opencv()
+{
+    if (!std::getenv("OPENCV_LOG_LEVEL"))
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+}
+
+// A file source is read only by OpenCV's own picture-sequence and MJPEG
+// readers: nothing that could start a pipeline or reach the network.
+static int file_reader_for(const char *source)
+{
+    size_t length = std::strlen(source);
+    if (length >= 4 && strcasecmp(source + length - 4, ".avi") == 0)
+        return cv::CAP_OPENCV_MJPEG;
+    return cv::CAP_IMAGES;
+}
+
+void setup_camera_source(const char *source)
+{
+    release_camera();
+    quiet_opencv();
+
+    int from_file = source && *source;
+    std::string name = from_file ? source : "camera 0";
+    if (from_file)
+        std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera 0\n",
+                     source, CAMERA_SOURCE_VARIABLE);
+
+    try {
+        capture = new cv::VideoCapture();
+        if (from_file)
+            capture->open(source, file_reader_for(source));
+        else
+            capture->open(0);
+        if (capture->isOpened()) {
+            for (const int *setting : camera_settings)
+                capture->set(setting[0], setting[1]);
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+    }
+
+    if (!capture || !capture->isOpened()) {
+        std::fprintf(stderr, "no camera could be opened (%s): the game goes on without the candle\n",
+                     name.c_str());
+        delete capture;
+        capture = nullptr;
+        return;
+    }
+    start_picture_grabber(read_capture, from_file, name.c_str());
+}
+
+void setup_camera()
+{
+    setup_camera_source(std::getenv(CAMERA_SOURCE_VARIABLE));
+}
+
+void release_camera()
+{
+    stop_picture_grabber();
+    if (capture) {
+        capture->release();
+        delete capture;
+        capture = nullptr;
+    }
+    drop_picture();
+}
+
+void reset_camera()
+{
+    release_camera();
+    said_no_pictures = false;
+    frame_present = false;
+    frame_serial = 0;
+    std::lock_guard<std::mutex> hold(newest_lock);
+    newest_serial = 0;
+}
+
+// The newest picture into frame, if a new one came; true when the finder has
+// a picture to search.  Between two camera pictures (15 a second against
+// more passes than that) the last one is searched again, so the flame does
+// not flicker off between pictures.
+static bool take_newest_picture()
+{
+    std::lock_guard<std::mutex> hold(newest_lock);
+    if (newest_serial != frame_serial) {
+        frame_serial = newest_serial;
+        frame_present = newest_present;
+        if (newest_present)
+            std::memcpy(frame, newest, CAMERA_BYTES);
+    }
+    return frame_present;
+}
+
+void find_candle()
+{
+    candlesize = 0;
+    if (!take_newest_picture())
+        return;
+    find_candle_in(frame, CAMERA_BYTES);
+}
+
+// One channel of a previewed frame pixel: brightened by half the camera
+// pixel's brightness and held at full.
+static int brighten(int c, float a)
+{
+    float t = (float)c / 255.0f + a * 0.5f;
+    if (t > 1.0f)
+        t = 1.0f;
+    return (int)(t * 255.0f);
+}
+
+// Brightens frame pixel (column, row) by a camera pixel of brightness v.
+// Camera column 160 lands on column -1: off the frame, like everything that
+// is not on it.
+static void preview_pixel(int column, int row, float v)
+{
+    BITMAP *page = active_page;
+    if (!page || column < 0 || column >= page->w || row < 0 || row >= page->h)
+        return;
+    float a = v / 255.0f;
+    int depth = bitmap_color_depth(page);
+    int c = getpixel(page, column, row);
+    int r = brighten(getr_depth(depth, c), a);
+    int g = brighten(getg_depth(depth, c), a);
+    int b = brighten(getb_depth(depth, c), a);
+    putpixel(page, column, row, makecol_depth(depth, r, g, b));
+}
+
+void find_candle_in(const unsigned char *data, size_t bytes)
+{
+    candlesize = 0;
+    if (!data)
+        return;
+
+    int found = 0;
+    int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    // x counts the pixel just read, so a row's pixels are numbered 1..160;
+    // it wraps to 0 after the 160th.
+    int x = 0, y = 0;
+    for (size_t i = 0; i + 3 <= bytes; i += 3) {
+        x = x + 1;
+        int sum = data[i] + data[i + 1] + data[i + 2];
+        // Cube brightness: only near-white pixels count.  b above 200 means
+        // a channel sum of 707 or more; v above 100 a sum of 560 or more.
+        float f = (float)sum / 765.0f;
+        float v = f * f * f * 255.0f;
+        int b = (int)v;
+        // The flame is looked for only in the camera rows that face the
+        // level view (frame rows 21..99), never behind the text strips.
+        if (b > 200 && y > 20 && y <= 99) {
+            if (!found) {
+                min_x = max_x = x;
+                min_y = max_y = y;
+                found = 1;
+            } else {
+                if (x < min_x)
+                    min_x = x;
+                if (x > max_x)
+                    max_x = x;
+                if (y < min_y)
+                    min_y = y;
+                if (y > max_y)
+                    max_y = y;
+            }
+            candlesize++;
+        }
+        // The camera looks at the player: mirror it, so the flame moves
+        // on the screen the way the hand moves.
+        if (v > 100.0f)
+            preview_pixel(159 - x, y, v);
+        if (x > 159) {
+            y = y + 1;
+            x = 0;
+        }
+    }
+
+    // The centre of the flame's box, halved in whole pixels, mirrored;
+    // camera rows 20..99 are level rows 0..79.  No flame: the pointer stays
+    // where the flame was last seen.
+    if (found) {
+        fmx = (float)((159 - (min_x + max_x) / 2) + scroll);
+        fmy = (float)((min_y + max_y) / 2 - 20);
+    }
+}

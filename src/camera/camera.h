@@ -1,4 +1,8 @@
 // Webcam set-up and the candle finder that steers the camera build.
+//
+// A thread of our own reads the camera and keeps its newest picture, scaled
+// to 160x120 with 3 bytes per pixel; find_candle, on the main thread, takes
+// that picture without ever waiting for the camera.
 #ifndef GLOWMITES_CAMERA_CAMERA_H
 #define GLOWMITES_CAMERA_CAMERA_H
 
@@ -11,5 +15,21 @@ void release_camera();  // shutdown
 // The search on one 160x120 picture of 3 bytes per pixel, rows back to back:
 // sets candlesize, fmx, fmy and previews bright pixels into active_page.
 void find_candle_in(const unsigned char *data, size_t bytes);
+
+// The picture the finder searches: 160 x 120 pixels of 3 bytes.
+enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
+
+// Names a picture sequence ("spot%03d.bmp", or the first file of a numbered
+// series) or an MJPEG .avi file that glowmites-camera reads instead of camera
+// 0, paced at 15 pictures per second; for trying the game without a candle.
+#define CAMERA_SOURCE_VARIABLE "GLOWMITES_CAMERA_SOURCE"
+
+// setup_camera with the source named: camera 0 when source is null or empty,
+// otherwise a picture sequence or .avi file as above.  setup_camera reads
+// CAMERA_SOURCE_VARIABLE and calls this.
+void setup_camera_source(const char *source);
+
+// Puts the camera back to its start: no capture, no picture, nothing said.
+void reset_camera();
 
 #endif

@@ -1,0 +1,159 @@
+"""Runs the real glowmites programs under a private Xvfb and drives them with
+xdotool.  Everything waits for what the program prints or writes, with
+generous deadlines, so the tests hold on a slow shared machine."""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+DEADLINE = 60.0  # seconds for anything to happen on a busy machine
+
+
+class Xvfb:
+    """A private X server with a 640x480 screen, so full screen maps 1:1."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "640x480x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def capture(self, path):
+        """The whole screen as a picture file (ImageMagick)."""
+        subprocess.run(["import", "-window", "root", path], env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Game:
+    """One run of a program in a fresh working folder.  data_dir, when given,
+    supplies the game's files (linked into the folder)."""
+
+    def __init__(self, program, env, data_dir=None, files=None):
+        self.dir = tempfile.mkdtemp(prefix="glowmites-e2e-")
+        if data_dir:
+            for name in os.listdir(data_dir):
+                if files is None or name in files:
+                    os.symlink(os.path.join(data_dir, name), os.path.join(self.dir, name))
+        self.out_path = os.path.join(self.dir, "stdout.txt")
+        self.err_path = os.path.join(self.dir, "stderr.txt")
+        self.out = open(self.out_path, "wb")
+        self.err = open(self.err_path, "wb")
+        self.proc = subprocess.Popen([program], cwd=self.dir, env=env,
+                                     stdout=self.out, stderr=self.err,
+                                     stdin=subprocess.DEVNULL)
+
+    def stdout(self):
+        with open(self.out_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def wait_for_output(self, text, deadline=DEADLINE):
+        end = time.monotonic() + deadline
+        while time.monotonic() < end:
+            if text in self.stdout():
+                return True
+            if self.proc.poll() is not None:
+                return text in self.stdout()
+            time.sleep(0.05)
+        return False
+
+    def wait_for_file(self, relpath, deadline=DEADLINE):
+        path = os.path.join(self.dir, relpath)
+        end = time.monotonic() + deadline
+        while time.monotonic() < end:
+            if os.path.exists(path) and os.path.getsize(path) > 0:
+                return True
+            if self.proc.poll() is not None:
+                return os.path.exists(path)
+            time.sleep(0.05)
+        return False
+
+    def wait_exit(self, deadline=DEADLINE):
+        try:
+            return self.proc.wait(deadline)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+
+    def close(self):
+        self.kill()
+        self.out.close()
+        self.err.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def press_escape(x, game):
+    """Holds Escape until the program ends (the loop polls the key once per
+    pass); returns the exit status, or None when it never ended."""
+    x.xdotool("mousemove", "320", "240")
+    x.xdotool("keydown", "Escape")
+    status = game.wait_exit()
+    x.xdotool("keyup", "Escape")
+    return status
+
+
+def read_bmp(path):
+    """Width, height and a get(x, y) -> (r, g, b) of an uncompressed 24- or
+    32-bit BMP."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise ValueError(path + " is not a BMP")
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bpp = struct.unpack_from("<H", data, 28)[0]
+    step = bpp // 8
+    stride = (width * step + 3) & ~3
+    bottom_up = height > 0
+    height = abs(height)
+
+    def get(x, y):
+        row = height - 1 - y if bottom_up else y
+        i = offset + row * stride + x * step
+        b, g, r = data[i], data[i + 1], data[i + 2]
+        return (r, g, b)
+
+    return width, height, get

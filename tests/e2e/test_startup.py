@@ -1,0 +1,116 @@
+"""End to end: the real programs start, print their start-up lines, take
+screenshots while S is held, never show the pointer dot in a screenshot, and
+end on Escape; without a display they fail cleanly."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from harness import Game, Xvfb, press_escape, read_bmp, DEADLINE
+
+BIN = os.environ["GLOW_BIN_DIR"]
+DATA = os.environ["GLOW_DATA_DIR"]
+MOUSE = os.path.join(BIN, "glowmites-mouse")
+CAMERA = os.path.join(BIN, "glowmites-camera")
+
+STARTUP = (
+    "******************************\n"
+    "*         GLOWMITES          *\n"
+    "******************************\n"
+    "Initializing\n"
+    "Allegro Init OK!\n"
+    "  keyboard... OK!\n"
+    "  interrupts... OK!\n"
+    "  mouse... OK!\n"
+    "  sound... OK!\n"
+    "  font rendering... OK!\n"
+    "  video pages...buffer dimensions: 160 x 120... OK!\n"
+    "  interrupt setup... OK!\n"
+    "Setting up camera...DONE!\n"
+    "Starting up..."
+)
+
+
+def startup_ok(text):
+    """The start-up lines, with or without the NO SOUND! variant (this
+    machine may have no sound driver at all)."""
+    return text.startswith(STARTUP) or text.startswith(
+        STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!"))
+
+
+class StartUp(unittest.TestCase):
+    def setUp(self):
+        self.x = Xvfb()
+        self.games = []
+
+    def tearDown(self):
+        for g in self.games:
+            g.close()
+        self.x.close()
+
+    def start(self, program, **kw):
+        game = Game(program, self.x.env(), **kw)
+        self.games.append(game)
+        # Keys reach the program only while the pointer is over its window.
+        self.x.xdotool("mousemove", "320", "240")
+        return game
+
+    def test_mouse_program_prints_its_start_up_and_ends_on_escape(self):
+        game = self.start(MOUSE, data_dir=DATA)
+        self.assertTrue(game.wait_for_output("Starting up..."), game.stdout() + game.stderr())
+        self.assertTrue(startup_ok(game.stdout()), game.stdout())
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+
+    def test_camera_program_starts_and_ends_without_a_camera(self):
+        game = self.start(CAMERA, data_dir=DATA)
+        self.assertTrue(game.wait_for_output("Starting up..."), game.stdout() + game.stderr())
+        self.assertTrue(startup_ok(game.stdout()), game.stdout())
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+
+    def test_holding_s_saves_numbered_views_without_the_pointer_dot(self):
+        # No level files here: the view stays dark, so the pointer dot, white
+        # on the screen, would stand out in a screenshot.
+        game = self.start(MOUSE, data_dir=DATA, files={"font.bmp", "glass.wav"})
+        self.assertTrue(game.wait_for_output("Starting up..."))
+        self.x.xdotool("mousemove", "600", "300")  # frame column 150, level row 75
+        self.x.xdotool("keydown", "s")
+        got = game.wait_for_file("sss/shot0003.bmp")
+        self.x.xdotool("keyup", "s")
+        self.assertTrue(got, game.stderr())
+
+        screen = os.path.join(game.dir, "screen.bmp")
+        self.x.capture("BMP3:" + screen)
+        _, _, on_screen = read_bmp(screen)
+        self.assertEqual(on_screen(601, 381), (255, 255, 255), "the pointer dot is on screen")
+
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+
+        names = sorted(os.listdir(os.path.join(game.dir, "sss")))
+        self.assertGreaterEqual(len(names), 4)
+        self.assertEqual(names, ["shot%04d.bmp" % i for i in range(len(names))])
+        for name in names:
+            w, h, get = read_bmp(os.path.join(game.dir, "sss", name))
+            self.assertEqual((w, h), (160, 80), name)
+            self.assertNotEqual(get(150, 75), (255, 255, 255), name + " shows the pointer dot")
+
+    def test_missing_font_and_sound_are_named_and_the_game_runs_on(self):
+        game = self.start(MOUSE)  # an empty working folder
+        self.assertTrue(game.wait_for_output("Starting up..."), game.stderr())
+        self.assertTrue(startup_ok(game.stdout()), game.stdout())
+        self.assertIn("font.bmp", game.stderr())
+        self.assertIn("glass.wav", game.stderr())
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+
+    def test_without_a_display_it_says_so_and_exits_1(self):
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        with tempfile.TemporaryDirectory() as folder:
+            run = subprocess.run([MOUSE], cwd=folder, env=env, capture_output=True,
+                                 timeout=DEADLINE)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn(b"cannot start the graphics system: no display?", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
