@@ -228,9 +228,11 @@ music_decoder *open_music_decoder(const char *name, int loop)
     }
     unsigned char head[4] = {0, 0, 0, 0};
     size_t n = std::fread(head, 1, sizeof head, f);
+    int unreadable = std::ferror(f);
     std::fclose(f);
     if (n == 0) {
-        std::fprintf(stderr, "cannot play the music %s: the file is empty\n", name);
+        std::fprintf(stderr, "cannot play the music %s: %s\n", name,
+                     unreadable ? "the file cannot be read" : "the file is empty");
         return nullptr;
     }
 
