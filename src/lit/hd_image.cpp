@@ -1,13 +1,59 @@
-// Loading of lit pictures (texels and normals) and `cross`.
+// Loading of lit pictures: a colour and bump pair turned into texels and
+// normals, with `cross`, which makes a normal from three heights.  Owns
+// `level`, the picture of the level in play.
 #include "lit/hd_image.h"
+
+#include "lit/lighting.h"
+#include "lit/picture.h"
 
 #include <allegro.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 hd_image *level = nullptr;
 
-hd_image *load_hd(const char *, const char *) { return nullptr; }
+// The overlay starts as the picture under no light at all, which is what the
+// renderer would write there with every light off: the mask colour where the
+// height is 0, black elsewhere.  The renderer never rewrites the overlay's
+// last column and last row (the view still shows them), so they keep this
+// defined, unlit look until a later scroll position lights them.
+static void paint_unlit(hd_image *image)
+{
+    for (int x = 0; x < image->w; x++)
+        write_lit_column(image->overlay, x, 0, image->pixels + x * HD_IMAGE_ROWS, nullptr, image->h);
+}
+
+hd_image *load_hd(const char *colour_file, const char *bump_file)
+{
+    picture colour, bump;
+    if (!load_picture_pair("load_hd", colour_file, bump_file, HD_IMAGE_COLS, HD_IMAGE_ROWS, &colour, &bump))
+        return nullptr;
+    hd_image *image = static_cast<hd_image *>(std::calloc(1, sizeof(hd_image)));
+    if (image) {
+        image->pixels = static_cast<texel *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
+        image->normals = static_cast<normal *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
+        image->w = colour.bmp->w;
+        image->h = colour.bmp->h;
+        if (image->pixels && image->normals)
+            image->overlay = create_bitmap(image->w, image->h);
+    }
+    if (!image || !image->overlay) {
+        std::fprintf(stderr, "load_hd: cannot use \"%s\": out of memory\n", colour_file);
+        std::fflush(stderr);
+        destroy_hd(image);
+        release_picture(&colour);
+        release_picture(&bump);
+        return nullptr;
+    }
+    fill_texels(&colour, &bump, image->pixels, HD_IMAGE_ROWS);
+    fill_normals(image->pixels, bump.bmp->w, bump.bmp->h, HD_IMAGE_ROWS, image->normals);
+    paint_unlit(image);
+    release_picture(&colour);
+    release_picture(&bump);
+    return image;
+}
 
 void destroy_hd(hd_image *image)
 {
@@ -20,7 +66,16 @@ void destroy_hd(hd_image *image)
     std::free(image);
 }
 
-void cross(unsigned int, unsigned int, unsigned int, normal *out) { out->nx = out->ny = 0.0f; }
+// The heights are bytes; their differences are taken as signed numbers (a
+// slope can fall as well as rise).  A step of 200 is a slope of 1; steps up
+// to 255 give slopes beyond 1, hence the absolute value under the root.
+void cross(unsigned int a, unsigned int b, unsigned int c, normal *out)
+{
+    float sx = (float)((int)a - (int)c) / 200.0f;
+    float sy = (float)((int)b - (int)c) / 200.0f;
+    out->nx = sx * std::sqrt(std::fabs(1.0f - sy * sy));
+    out->ny = sy * std::sqrt(std::fabs(1.0f - sx * sx));
+}
 
 int hd_height_at(const hd_image *image, int x, int y)
 {

@@ -1,16 +1,89 @@
-// Lit sprites, their loading, lighting, reset and connections.
+// Lit sprites: loading of animation strips, their reset, the lighting of the
+// current frame by the creature light, the connections that make one sprite
+// follow another, and the sprite table of the level in play.
 #include "lit/hd_sprite.h"
+
+#include "core/state.h"
+#include "lit/lighting.h"
+#include "lit/picture.h"
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 hd_sprite *sprites[SPRITE_SLOTS];
 int sprites_amount = 0;
 sprite_connection sprite_connections[CONNECTION_SLOTS];
 int sprite_connections_count = 0;
 
-hd_sprite *load_hd_sprite(const char *, const char *, int, int, int, float, int, int, int) { return nullptr; }
+// The strip is stored with HD_SPRITE_ROWS rows per column, but only for the
+// columns the picture has (a full 2048 x 256 block per sprite would be about
+// 6 MB); columns past `stored_cols` read as
+// zero texels, so a frame past the end of the strip is fully transparent.
+hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x, int y, int behaviour,
+                          float anim_step, int param, int kind, int frames)
+{
+    if (frames < 1) {
+        // frame_w is the strip width divided by frames.
+        std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": %i frames (at least 1 is needed)\n",
+                     colour_file ? colour_file : "(null)", frames);
+        std::fflush(stderr);
+        return nullptr;
+    }
+    picture colour, bump;
+    if (!load_picture_pair("load_hd_sprite", colour_file, bump_file, HD_SPRITE_COLS, HD_SPRITE_ROWS, &colour,
+                           &bump))
+        return nullptr;
+    const int w = colour.bmp->w, h = colour.bmp->h;
+    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
+    bool ok = sprite != nullptr;
+    if (ok) {
+        sprite->stored_cols = w;
+        sprite->pixels = static_cast<texel *>(std::calloc((size_t)w * HD_SPRITE_ROWS, sizeof(texel)));
+        sprite->normals = static_cast<normal *>(std::calloc((size_t)w * HD_SPRITE_ROWS, sizeof(normal)));
+        sprite->frames = frames;
+        sprite->frame_w = w / frames;
+        sprite->frame_h = h;
+        ok = sprite->pixels && sprite->normals;
+        if (ok)
+            sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
+        ok = ok && sprite->lit_frame;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": out of memory\n", colour_file);
+        std::fflush(stderr);
+    }
+    if (ok && kind != 0) {
+        // Plain sprites are drawn straight from their colour strip.
+        picture plain;
+        ok = load_picture("load_hd_sprite", colour_file, HD_SPRITE_COLS, HD_SPRITE_ROWS, &plain);
+        sprite->plain = plain.bmp;
+    }
+    if (!ok) {
+        destroy_hd_sprite(sprite);
+        release_picture(&colour);
+        release_picture(&bump);
+        return nullptr;
+    }
+    fill_texels(&colour, &bump, sprite->pixels, HD_SPRITE_ROWS);
+    fill_normals(sprite->pixels, bump.bmp->w, bump.bmp->h, HD_SPRITE_ROWS, sprite->normals);
+    // Transparent until first lit.
+    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
+    sprite->x = sprite->start_x = x;
+    sprite->y = sprite->start_y = y;
+    sprite->behaviour = behaviour;
+    sprite->anim_step = anim_step;
+    sprite->param = param;
+    sprite->kind = kind;
+    sprite->cur_frame = 0;
+    sprite->counter = 0;
+    sprite->anim_phase = 0.0f;
+    release_picture(&colour);
+    release_picture(&bump);
+    return sprite;
+}
 
 void destroy_hd_sprite(hd_sprite *sprite)
 {
@@ -25,9 +98,92 @@ void destroy_hd_sprite(hd_sprite *sprite)
     std::free(sprite);
 }
 
-void reset_hd_sprite(hd_sprite *) {}
-void render_hd_sprite(hd_sprite *) {}
-void sprite_connections_step() {}
+void reset_hd_sprite(hd_sprite *sprite)
+{
+    if (!sprite)
+        return;
+    sprite->x = sprite->start_x;
+    sprite->y = sprite->start_y;
+    std::printf("\n[%i %i][%i %i]\n", sprite->x, sprite->y, sprite->start_x, sprite->start_y);
+    std::fflush(stdout);
+    sprite->cur_frame = 0;
+    sprite->anim_phase = 0.0f;
+    sprite->counter = 0;
+}
+
+// The A key diagnostic: the glowmite's offset from every texel lit this frame,
+// column by column, one "[%i,%i] " entry each.
+static void print_sprite_offsets(const hd_sprite *sprite)
+{
+    std::string out;
+    char entry[32];
+    for (int c = 0; c < sprite->frame_w; c++)
+        for (int j = 0; j < sprite->frame_h; j++) {
+            int px = sprite->x + c, py = sprite->y + j;
+            std::snprintf(entry, sizeof entry, "[%i,%i] ", fx - px, fy - py);
+            out += entry;
+        }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Lights every row of the current frame with the creature light only (level
+// lights do not reach sprites) into lit_frame.  Strip column i of the frame
+// lies at level column x + (i - cur_frame * frame_w); the terms of one column
+// are worked out together, with the same bits as texel by texel.
+void render_hd_sprite(hd_sprite *sprite)
+{
+    if (!sprite || sprite->frame_w <= 0)
+        return;
+    if (key[KEY_A])
+        print_sprite_offsets(sprite);
+    if (!sprite->lit_frame)
+        return;
+    static const texel zero_texels[HD_SPRITE_ROWS] = {};
+    float nx[HD_SPRITE_ROWS], ny[HD_SPRITE_ROWS], sum[HD_SPRITE_ROWS];
+    // Rows past the strip's 256 are zero texels: transparent.
+    int rows = sprite->frame_h < HD_SPRITE_ROWS ? sprite->frame_h : HD_SPRITE_ROWS;
+    const long long first = (long long)sprite->cur_frame * sprite->frame_w;
+    for (int c = 0; c < sprite->frame_w; c++) {
+        long long i = first + c;
+        if (rows > 0) {
+            if (i < 0 || i >= sprite->stored_cols || !sprite->pixels || !sprite->normals) {
+                write_lit_column(sprite->lit_frame, c, 0, zero_texels, nullptr, rows);
+            } else {
+                split_normals(sprite->normals + i * HD_SPRITE_ROWS, rows, nx, ny);
+                for (int r = 0; r < rows; r++)
+                    sum[r] = 0.0f;
+                add_light_column(mx - (sprite->x + c), my - sprite->y, fintensity, nx, ny, rows, sum);
+                write_lit_column(sprite->lit_frame, c, 0, sprite->pixels + i * HD_SPRITE_ROWS, sum, rows);
+            }
+        }
+        for (int j = rows; j < sprite->frame_h; j += HD_SPRITE_ROWS) {
+            int n = sprite->frame_h - j < HD_SPRITE_ROWS ? sprite->frame_h - j : HD_SPRITE_ROWS;
+            write_lit_column(sprite->lit_frame, c, j, zero_texels, nullptr, n);
+        }
+    }
+}
+
+// Followers take their leader's place and frame, in list order, so a chain
+// listed leader first moves as a whole in one tick.  A connection naming an
+// empty slot or a slot outside the table is skipped.
+void sprite_connections_step()
+{
+    int count = sprite_connections_count;
+    if (count > CONNECTION_SLOTS)
+        count = CONNECTION_SLOTS;
+    for (int k = 0; k < count; k++) {
+        const sprite_connection &c = sprite_connections[k];
+        if (c.leader < 0 || c.leader >= SPRITE_SLOTS || c.follower < 0 || c.follower >= SPRITE_SLOTS)
+            continue;
+        hd_sprite *leader = sprites[c.leader], *follower = sprites[c.follower];
+        if (!leader || !follower)
+            continue;
+        follower->x = leader->x + c.dx;
+        follower->y = leader->y + c.dy;
+        follower->cur_frame = leader->cur_frame;
+    }
+}
 
 int hd_sprite_height_at(const hd_sprite *sprite, int column, int row)
 {

@@ -13,8 +13,8 @@ struct BITMAP;
 enum { HD_SPRITE_COLS = 2048, HD_SPRITE_ROWS = 256 };
 
 struct hd_sprite {
-    texel *pixels;     // storage; see hd_sprite_texel() for the lookup
-    normal *normals;
+    texel *pixels;     // stored_cols * HD_SPRITE_ROWS, column-major, malloc'd
+    normal *normals;   // same indexing as pixels
     int stored_cols;   // strip columns held in pixels/normals (the rest read as zero)
     int frame_w, frame_h;
     int x, y;

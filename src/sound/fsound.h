@@ -1,17 +1,38 @@
 // Our small audio layer: the few calls the game makes to play level music as
 // looping streams, mixed through Allegro's digital sound driver.
+//
+// Every call comes from the main thread.  Each playing stream is fed by a
+// thread of its own, so the main loop never waits on audio.  Without a sound
+// device every call is harmless and returns at once: streams still open and
+// decode, they are just never heard.
 #ifndef GLOWMITES_SOUND_FSOUND_H
 #define GLOWMITES_SOUND_FSOUND_H
 
 struct FSOUND_STREAM;
 
+// Mode bit of FSOUND_Stream_Open: the music starts again after its end.
 enum { FSOUND_LOOP_NORMAL = 2 };
 
+// Records the mixing settings; may come before Allegro's install_sound and
+// touches no device.  Returns 1.
 int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
+// Stops and releases every stream still open.  Safe before or after
+// Allegro's remove_sound, and more than once.
 void FSOUND_Close();
 // Opens a named OGG Vorbis or MP3 file; null when it cannot.
+// offset and length are accepted for the sake of the call sites and ignored:
+// the game always streams whole files (it passes 0, 0).
 FSOUND_STREAM *FSOUND_Stream_Open(const char *name, unsigned int mode, int offset, int length);
+// Starts the stream; returns the channel it plays on (channel, or 0 for a
+// negative one), -1 when it cannot be heard (no stream, no sound device).
+// A stream already playing goes on.
 int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream);
+// Stops the stream and releases everything of it; returns 1, or 0 for null
+// or a stream that is not open (already closed, or closed by FSOUND_Close).
 int FSOUND_Stream_Close(FSOUND_STREAM *stream);
+
+// For tests: streams open now, and feeding threads still alive.
+int fsound_streams_open();
+int fsound_feeders_running();
 
 #endif

@@ -1,0 +1,39 @@
+// Reading colour and bump picture pairs for the lit pictures and lit sprites:
+// checked loading of BMP files, filling texels from a pair, and the normals.
+// Private to src/lit.
+#ifndef GLOWMITES_LIT_PICTURE_H
+#define GLOWMITES_LIT_PICTURE_H
+
+#include "lit/hd_image.h"
+
+struct BITMAP;
+
+// One loaded picture with the palette its file came with (used only when
+// Allegro keeps an 8-bit picture in 8 bits).
+struct picture {
+    BITMAP *bmp;
+    unsigned char palette_rgb[256][3];  // 0..255 per channel
+};
+
+// Loads a BMP file of at most max_w x max_h pixels.  The file is checked
+// before Allegro reads it, so a truncated file is refused instead of being
+// read past its end.  On failure returns false and writes one line to
+// standard error: "<who>: cannot use "<file>": <reason>".
+bool load_picture(const char *who, const char *file, int max_w, int max_h, picture *out);
+void release_picture(picture *pic);
+
+// Loads a colour and bump pair of the same size, bump first.  On failure both
+// are released, one line names the file and the reason, and false comes back.
+bool load_picture_pair(const char *who, const char *colour_file, const char *bump_file, int max_w,
+                       int max_h, picture *colour, picture *bump);
+
+// Fills texel x * stride + y for every pixel of the pair: r, g, b from the
+// colour picture, height from the bump picture's red.
+void fill_texels(const picture *colour, const picture *bump, texel *pixels, int stride);
+
+// For every column x < w - 1 and row y < h - 1: cross() of the heights of the
+// right neighbour, the lower neighbour and the texel, into normal
+// x * stride + y.  Gives the same bits as calling cross().
+void fill_normals(const texel *pixels, int w, int h, int stride, normal *normals);
+
+#endif

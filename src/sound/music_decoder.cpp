@@ -1,0 +1,316 @@
+// Music decoding: OGG Vorbis through libvorbisfile, MP3 through libmpg123,
+// both delivered as 16-bit stereo frames that loop seamlessly.  A decoder
+// record belongs to whoever opened it; only one thread uses it at a time.
+#include "sound/music_decoder.h"
+
+#include <mpg123.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+enum music_kind { MUSIC_OGG, MUSIC_MP3 };
+
+// Frames converted per library read: a Vorbis packet seldom gives more.
+enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256 };
+
+struct music_decoder {
+    int kind;
+    int loop;
+    int rate;
+    int ended;
+    long pass_frames;          // music frames given since the last rewind
+    long whole_frames;         // MP3: its length as its encoder tag gives it, or -1
+    char name[MAX_NAME];       // for the messages on standard error
+    std::FILE *file;           // MUSIC_OGG: the file, read front to back
+    OggVorbis_File vf;         // MUSIC_OGG
+    mpg123_handle *mh;         // MUSIC_MP3
+    short scratch[SCRATCH_FRAMES * 8];
+};
+
+static void copy_name(music_decoder *dec, const char *name)
+{
+    std::snprintf(dec->name, sizeof dec->name, "%s", name);
+}
+
+// An MP3 file starts with an ID3 tag or straight with a frame header (eleven
+// set sync bits).  libmpg123 would otherwise hunt through any file for
+// something that looks like a frame and play noise from a picture.
+static int looks_like_mp3(const unsigned char *head, size_t n)
+{
+    if (n >= 3 && std::memcmp(head, "ID3", 3) == 0)
+        return 1;
+    return n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+}
+
+// The Vorbis file is read as a stream, front to back, the way it plays: a
+// file that is damaged further on still opens, plays up to the damage and
+// stops there.  (Opened as a seekable file, libvorbisfile would map the
+// whole file first and refuse to play any of it.)
+static int start_ogg(music_decoder *dec)
+{
+    if (ov_open_callbacks(dec->file, &dec->vf, nullptr, 0, OV_CALLBACKS_STREAMONLY_NOCLOSE) != 0)
+        return -1;
+    vorbis_info *info = ov_info(&dec->vf, -1);
+    if (!info || info->channels < 1 || info->rate <= 0) {
+        ov_clear(&dec->vf);
+        return -1;
+    }
+    dec->rate = static_cast<int>(info->rate);
+    return 0;
+}
+
+static int open_ogg(music_decoder *dec, const char *name)
+{
+    dec->file = std::fopen(name, "rb");
+    if (!dec->file)
+        return -1;
+    if (start_ogg(dec) != 0) {
+        std::fclose(dec->file);
+        dec->file = nullptr;
+        return -1;
+    }
+    dec->kind = MUSIC_OGG;
+    return 0;
+}
+
+static int open_mp3(music_decoder *dec, const char *name)
+{
+    mpg123_init();  // needed by old library versions, harmless on new ones
+    int err = MPG123_OK;
+    mpg123_handle *mh = mpg123_new(nullptr, &err);
+    if (!mh)
+        return -1;
+    // Our messages name the file; the library's own would only repeat them.
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // Any rate the file has, always two channels (a mono file is doubled),
+    // always signed 16-bit: the library converts, we never do.
+    mpg123_format_none(mh);
+    const long *rates = nullptr;
+    size_t nrates = 0;
+    mpg123_rates(&rates, &nrates);
+    for (size_t i = 0; i < nrates; i++)
+        mpg123_format(mh, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_open(mh, name) != MPG123_OK) {
+        mpg123_delete(mh);
+        return -1;
+    }
+    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+        mpg123_close(mh);
+        mpg123_delete(mh);
+        return -1;
+    }
+    dec->kind = MUSIC_MP3;
+    dec->mh = mh;
+    dec->rate = static_cast<int>(rate);
+    // An encoder tag (as LAME writes) gives the exact length of the music,
+    // so a file cut short can be told from a whole one.  Without a tag the
+    // library can only guess the length from the size of the file.
+    long delay = -1;
+    double unused = 0.0;
+    dec->whole_frames = -1;
+    if (mpg123_getstate(mh, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0)
+        dec->whole_frames = static_cast<long>(mpg123_length(mh));
+    return 0;
+}
+
+// Reads up to frames stereo frames into out.  Returns the frames read, 0 at
+// the end of the file, -1 when the file is damaged.
+static long read_ogg(music_decoder *dec, short *out, long frames)
+{
+    for (;;) {
+        int link = -1;
+        vorbis_info *info = ov_info(&dec->vf, -1);
+        int channels = info ? info->channels : 2;
+        if (channels < 1 || channels > 8)
+            return -1;
+        long want = frames < static_cast<long>(SCRATCH_FRAMES) ? frames : static_cast<long>(SCRATCH_FRAMES);
+        long bytes = ov_read(&dec->vf, reinterpret_cast<char *>(dec->scratch),
+                             static_cast<int>(want * channels * 2), 0, 2, 1, &link);
+        if (bytes == 0) {
+            // A whole file ends with a page marked as the end of the stream;
+            // a file that ends without it was cut short or broke off.
+            return dec->vf.os.e_o_s ? 0 : -1;
+        }
+        if (bytes < 0)
+            return -1;  // a hole or a bad link: the file is broken
+        // A chained file may change its channel count between links.
+        info = ov_info(&dec->vf, link);
+        if (info && info->channels != channels) {
+            if (info->channels < 1 || info->channels > 8)
+                return -1;
+            channels = info->channels;
+        }
+        long got = bytes / (2 * channels);
+        if (got == 0)
+            continue;
+        const short *in = dec->scratch;
+        for (long i = 0; i < got; i++) {
+            short left = in[i * channels];
+            // A mono file plays on both sides; beyond two channels only the
+            // front pair is heard.
+            short right = channels > 1 ? in[i * channels + 1] : left;
+            out[2 * i] = left;
+            out[2 * i + 1] = right;
+        }
+        return got;
+    }
+}
+
+static long read_mp3(music_decoder *dec, short *out, long frames)
+{
+    for (;;) {
+        size_t done = 0;
+        int err = mpg123_read(dec->mh, reinterpret_cast<unsigned char *>(out),
+                              static_cast<size_t>(frames) * 4, &done);
+        long got = static_cast<long>(done / 4);
+        if (got > 0)
+            return got;
+        if (err == MPG123_NEW_FORMAT)
+            continue;  // the first read only announces the format
+        if (err == MPG123_OK || err == MPG123_DONE)
+            return dec->pass_frames < dec->whole_frames ? -1 : 0;
+        return -1;
+    }
+}
+
+static long read_music(music_decoder *dec, short *out, long frames)
+{
+    return dec->kind == MUSIC_OGG ? read_ogg(dec, out, frames) : read_mp3(dec, out, frames);
+}
+
+// Back to the first sample.  The Vorbis stream starts afresh from the top
+// of the file; libmpg123 seeks exactly, and keeps the MP3's encoder delay
+// and padding cut (gapless decoding).  Either way the last sample of one
+// pass is followed directly by the first of the next.
+static int rewind_music(music_decoder *dec)
+{
+    if (dec->kind == MUSIC_OGG) {
+        int rate = dec->rate;
+        ov_clear(&dec->vf);
+        if (std::fseek(dec->file, 0, SEEK_SET) != 0 || start_ogg(dec) != 0) {
+            std::fclose(dec->file);
+            dec->file = nullptr;
+            return -1;
+        }
+        // A file changed on disk to another rate would play at the wrong speed.
+        return dec->rate == rate ? 0 : -1;
+    }
+    return mpg123_seek(dec->mh, 0, SEEK_SET) >= 0 ? 0 : -1;
+}
+
+static void release(music_decoder *dec)
+{
+    if (dec->kind == MUSIC_OGG) {
+        if (dec->file) {
+            ov_clear(&dec->vf);
+            std::fclose(dec->file);
+        }
+    } else if (dec->mh) {
+        mpg123_close(dec->mh);
+        mpg123_delete(dec->mh);
+    }
+    std::free(dec);
+}
+
+music_decoder *open_music_decoder(const char *name, int loop)
+{
+    if (!name)
+        return nullptr;
+    std::FILE *f = std::fopen(name, "rb");
+    if (!f) {
+        std::fprintf(stderr, "cannot open the music %s: %s\n", name, std::strerror(errno));
+        return nullptr;
+    }
+    unsigned char head[4] = {0, 0, 0, 0};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    int unreadable = std::ferror(f);
+    std::fclose(f);
+    if (n == 0) {
+        std::fprintf(stderr, "cannot play the music %s: %s\n", name,
+                     unreadable ? "the file cannot be read" : "the file is empty");
+        return nullptr;
+    }
+
+    music_decoder *dec = static_cast<music_decoder *>(std::calloc(1, sizeof(music_decoder)));
+    if (!dec) {
+        std::fprintf(stderr, "out of memory for the music %s\n", name);
+        return nullptr;
+    }
+    copy_name(dec, name);
+    dec->loop = loop;
+    int opened = -1;
+    if (n >= 4 && std::memcmp(head, "OggS", 4) == 0)
+        opened = open_ogg(dec, name);
+    else if (looks_like_mp3(head, n))
+        opened = open_mp3(dec, name);
+    if (opened != 0) {
+        std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n", name);
+        std::free(dec);
+        return nullptr;
+    }
+
+    // Music must really come out, and the file must rewind, or the loop
+    // would fail later on the mixing thread: try both now.
+    short probe[2 * 64];
+    long got = read_music(dec, probe, 64);
+    if (got <= 0 || rewind_music(dec) != 0) {
+        std::fprintf(stderr, "cannot play the music %s: no sound can be decoded from it\n", name);
+        release(dec);
+        return nullptr;
+    }
+    return dec;
+}
+
+int music_rate(const music_decoder *dec)
+{
+    return dec ? dec->rate : 0;
+}
+
+int music_ended(const music_decoder *dec)
+{
+    return dec ? dec->ended : 1;
+}
+
+long pull_music_pcm(music_decoder *dec, short *out, long frames)
+{
+    long done = 0;
+    while (dec && done < frames && !dec->ended) {
+        long got = read_music(dec, out + 2 * done, frames - done);
+        if (got > 0) {
+            done += got;
+            dec->pass_frames += got;
+            continue;
+        }
+        if (got < 0) {
+            std::fprintf(stderr, "the music %s is damaged: it stops here\n", dec->name);
+            dec->ended = 1;
+            break;
+        }
+        // End of the file.  A pass that gave nothing would make the loop
+        // spin on an empty file for ever, so it ends the music too.
+        if (!dec->loop || dec->pass_frames == 0) {
+            dec->ended = 1;
+            break;
+        }
+        if (rewind_music(dec) != 0) {
+            std::fprintf(stderr, "the music %s cannot go back to its start: it stops here\n", dec->name);
+            dec->ended = 1;
+            break;
+        }
+        dec->pass_frames = 0;
+    }
+    if (done < frames)
+        std::memset(out + 2 * done, 0, static_cast<size_t>(frames - done) * 2 * sizeof(short));
+    return done;
+}
+
+void close_music_decoder(music_decoder *dec)
+{
+    if (dec)
+        release(dec);
+}

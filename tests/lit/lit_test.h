@@ -1,0 +1,53 @@
+// Common start of the lit picture tests: headless Allegro and every game
+// variable, light and sprite back at its start value.
+#ifndef GLOWMITES_TESTS_LIT_LIT_TEST_H
+#define GLOWMITES_TESTS_LIT_LIT_TEST_H
+
+#include "core/state.h"
+#include "lit/hd_sprite.h"
+#include "lit/light.h"
+#include "lit/scratch.h"
+#include "support/headless.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+class LitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        enter_scratch_folder();
+        start_headless_allegro();
+        reset_game_state();
+        reset_lights();
+        reset_sprites();
+        key[KEY_A] = 0;
+        key[KEY_Y] = 0;
+    }
+    void TearDown() override
+    {
+        reset_sprites();
+        reset_lights();
+        key[KEY_A] = 0;
+        key[KEY_Y] = 0;
+    }
+};
+
+struct rgb {
+    int r, g, b;
+    bool operator==(const rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const rgb &o) const { return !(*this == o); }
+};
+
+inline rgb rgb_at(BITMAP *bmp, int x, int y)
+{
+    int c = getpixel(bmp, x, y);
+    return {getr(c), getg(c), getb(c)};
+}
+
+inline std::ostream &operator<<(std::ostream &os, const rgb &c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+#endif

@@ -1,0 +1,320 @@
+// Music decoding without a sound card: OGG and MP3 files made here from a
+// known signal come back with their exact length and content, loop without
+// a gap or a click, bad files are refused, and a file that breaks mid-way
+// ends its music quietly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "music_fixtures.h"
+#include "sound/fsound.h"
+#include "sound/music_decoder.h"
+#include "support/headless.h"
+
+namespace {
+
+// One and a half seconds: not a whole number of MP3 frames (1152 samples)
+// nor of Vorbis blocks, so the encoders must pad and the decoders must cut.
+const int RATE = 44100;
+const long FRAMES = 66150;
+// 441 and 882 whole periods in the file: the looped signal is smooth.
+const double LEFT_HZ = 294.0, RIGHT_HZ = 588.0;
+const int MONO_RATE = 22050;
+const long MONO_FRAMES = 33075;
+
+std::string dir;
+
+struct music_case {
+    const char *file;
+    int channels;
+    int rate;
+    long frames;
+    // Lossy codecs: the decoded signal may differ from the source by this
+    // much, as a share of the source's RMS level.
+    double tolerance;
+};
+
+const music_case MUSIC[] = {
+    {"tone.ogg", 2, RATE, FRAMES, 0.05},
+    {"tone.mp3", 2, RATE, FRAMES, 0.05},
+    {"mono.ogg", 1, MONO_RATE, MONO_FRAMES, 0.05},
+    {"mono.mp3", 1, MONO_RATE, MONO_FRAMES, 0.08},
+};
+
+std::string path(const char *file)
+{
+    return dir + "/" + file;
+}
+
+// The source signal as stereo frames, repeated periodically past its end.
+short source_sample(const music_case &m, long frame, int side)
+{
+    double t = static_cast<double>(frame % m.frames) / m.rate;
+    double hz = (m.channels == 1 || side == 0) ? LEFT_HZ : RIGHT_HZ;
+    return static_cast<short>(std::lround(0.5 * 32767.0 * std::sin(2.0 * M_PI * hz * t)));
+}
+
+// RMS of (decoded - source) over frames [from, to), relative to the RMS of
+// the source there; both channels.
+double relative_error(const music_case &m, const std::vector<short> &pcm, long from, long to)
+{
+    double err = 0.0, level = 0.0;
+    for (long i = from; i < to; i++)
+        for (int side = 0; side < 2; side++) {
+            double want = source_sample(m, i, side);
+            double got = pcm[2 * i + side];
+            err += (got - want) * (got - want);
+            level += want * want;
+        }
+    return std::sqrt(err / level);
+}
+
+std::vector<short> pull_all(music_decoder *dec, long frames, long chunk, long *music)
+{
+    std::vector<short> pcm(static_cast<size_t>(frames) * 2);
+    long got = 0;
+    for (long at = 0; at < frames; at += chunk) {
+        long n = std::min(chunk, frames - at);
+        got += pull_music_pcm(dec, pcm.data() + 2 * at, n);
+    }
+    if (music)
+        *music = got;
+    return pcm;
+}
+
+class SoundDecoder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = make_temp_dir("glow-decoder-");
+        ASSERT_FALSE(dir.empty());
+        std::vector<short> tone = make_tone(FRAMES, RATE, LEFT_HZ, RIGHT_HZ);
+        std::vector<short> mono = make_mono_tone(MONO_FRAMES, MONO_RATE, LEFT_HZ);
+        ASSERT_EQ(0, write_test_ogg(path("tone.ogg"), tone, 2, RATE));
+        ASSERT_EQ(0, write_test_mp3(path("tone.mp3"), tone, 2, RATE));
+        ASSERT_EQ(0, write_test_ogg(path("mono.ogg"), mono, 1, MONO_RATE));
+        ASSERT_EQ(0, write_test_mp3(path("mono.mp3"), mono, 1, MONO_RATE));
+        ASSERT_EQ(0, write_test_mp3(path("untagged.mp3"), tone, 2, RATE, 0));
+        // Four times as long, so that the damage done to copies of these
+        // lies well past the first pages of sound.
+        std::vector<short> longer = make_tone(4 * FRAMES, RATE, LEFT_HZ, RIGHT_HZ);
+        ASSERT_EQ(0, write_test_ogg(path("long.ogg"), longer, 2, RATE));
+        ASSERT_EQ(0, write_test_mp3(path("long.mp3"), longer, 2, RATE));
+    }
+    static void TearDownTestSuite()
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, std::system(cmd.c_str()));
+    }
+};
+
+TEST_F(SoundDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
+{
+    for (const music_case &m : MUSIC) {
+        SCOPED_TRACE(m.file);
+        music_decoder *dec = open_music_decoder(path(m.file).c_str(), 0);
+        ASSERT_NE(nullptr, dec);
+        EXPECT_EQ(m.rate, music_rate(dec));
+        // Pulled in odd pieces, past the end: the music is exactly as long
+        // as the signal, and the rest is silence.
+        long music = 0;
+        std::vector<short> pcm = pull_all(dec, m.frames + 5000, 777, &music);
+        EXPECT_EQ(m.frames, music);
+        EXPECT_TRUE(music_ended(dec));
+        EXPECT_LT(relative_error(m, pcm, 0, m.frames), m.tolerance);
+        for (long i = m.frames; i < m.frames + 5000; i++)
+            ASSERT_EQ(0, pcm[2 * i]) << "frame " << i;
+        // A mono file plays the same on both sides.
+        if (m.channels == 1) {
+            for (long i = 0; i < m.frames; i++)
+                ASSERT_EQ(pcm[2 * i], pcm[2 * i + 1]) << "frame " << i;
+        }
+        // The silence goes on, and no music follows it.
+        short more[2 * 100];
+        EXPECT_EQ(0, pull_music_pcm(dec, more, 100));
+        close_music_decoder(dec);
+    }
+}
+
+TEST_F(SoundDecoder, LoopWrapsWithoutAGapOrAClick)
+{
+    for (const music_case &m : MUSIC) {
+        SCOPED_TRACE(m.file);
+        music_decoder *dec = open_music_decoder(path(m.file).c_str(), 1);
+        ASSERT_NE(nullptr, dec);
+        long total = m.frames * 5 / 2;  // two seams
+        long music = 0;
+        std::vector<short> pcm = pull_all(dec, total, 1000, &music);
+        EXPECT_EQ(total, music);
+        EXPECT_FALSE(music_ended(dec));
+
+        // The largest step between neighbouring samples of the source: a
+        // click or a gap at the seam would make a much larger one.
+        int source_step = 0;
+        for (long i = 1; i < m.frames; i++)
+            for (int side = 0; side < 2; side++)
+                source_step = std::max(source_step, std::abs(source_sample(m, i, side) - source_sample(m, i - 1, side)));
+
+        for (long seam = m.frames; seam < total; seam += m.frames) {
+            SCOPED_TRACE(seam);
+            // Each pass is the first one again, sample for sample: nothing
+            // is lost, doubled or shifted at the seam.
+            for (long i = seam; i < std::min(total, seam + m.frames); i++)
+                for (int side = 0; side < 2; side++)
+                    ASSERT_EQ(pcm[2 * (i - seam) + side], pcm[2 * i + side]) << "frame " << i << " side " << side;
+            // Around the seam the decoded music follows the repeated signal
+            // as closely as it does in the middle of the file.
+            EXPECT_LT(relative_error(m, pcm, seam - 2048, seam + 2048), 2 * m.tolerance);
+            for (long i = seam - 64; i < seam + 64; i++)
+                for (int side = 0; side < 2; side++)
+                    ASSERT_LE(std::abs(pcm[2 * i + side] - pcm[2 * (i - 1) + side]), source_step * 3 / 2 + 64)
+                        << "frame " << i << " side " << side;
+        }
+        close_music_decoder(dec);
+    }
+}
+
+TEST_F(SoundDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
+{
+    music_decoder *dec = open_music_decoder(path("tone.ogg").c_str(), 0);
+    ASSERT_NE(nullptr, dec);
+    long music = 0;
+    pull_all(dec, 3 * FRAMES, 4096, &music);
+    EXPECT_EQ(FRAMES, music);
+    close_music_decoder(dec);
+}
+
+// An MP3 without an encoder tag cannot be cut exactly (its encoder delay
+// and padding stay in, so each pass is a little longer and its loop not
+// quite seamless), but it opens, plays and keeps looping.
+TEST_F(SoundDecoder, AnMp3WithoutItsEncoderTagStillLoops)
+{
+    music_decoder *dec = open_music_decoder(path("untagged.mp3").c_str(), 1);
+    ASSERT_NE(nullptr, dec);
+    long music = 0;
+    pull_all(dec, 4 * FRAMES, 1000, &music);
+    EXPECT_EQ(4 * FRAMES, music);
+    EXPECT_FALSE(music_ended(dec));
+    close_music_decoder(dec);
+}
+
+// Files that must not open.  Each gives a null decoder and a null stream
+// handle (so the level reports that it has no music).
+struct bad_file {
+    const char *name;
+    const char *what;
+};
+
+TEST_F(SoundDecoder, BadFilesGiveNoStream)
+{
+    start_headless_allegro();
+    std::string ogg = read_bytes(path("tone.ogg"));
+    std::string mp3 = read_bytes(path("tone.mp3"));
+    ASSERT_GT(ogg.size(), 8000u);
+    ASSERT_GT(mp3.size(), 8000u);
+    write_bytes(path("empty.ogg"), "");
+    write_bytes(path("empty.mp3"), "");
+    // Cut inside the Vorbis headers, and inside the first MP3 frames.
+    write_bytes(path("cut_headers.ogg"), ogg.substr(0, 200));
+    write_bytes(path("cut_setup.ogg"), ogg.substr(0, 3000));
+    write_bytes(path("cut.mp3"), mp3.substr(0, 300));
+    write_bytes(path("text.ogg"), "This is not music at all.\nJust words.\n");
+    write_bytes(path("text.mp3"), "ID3 is how this starts, but it is only text\n");
+    write_bytes(path("only_tag.mp3"), mp3.substr(0, 4));
+    ASSERT_EQ(0, write_test_bmp(path("picture.mp3").c_str(), 32, 32, [](int x, int y, int *r, int *g, int *b) {
+        *r = 255;
+        *g = x * 8;
+        *b = y * 8;
+    }));
+    std::string bmp = read_bytes(path("picture.mp3"));
+    write_bytes(path("picture.ogg"), bmp);
+    // A picture whose first bytes happen to look like an MP3 frame header.
+    write_bytes(path("sync_then_picture.mp3"), std::string("\xFF\xFB\x90\x00", 4) + bmp);
+
+    const bad_file files[] = {
+        {"missing.ogg", "missing"},
+        {"missing.mp3", "missing"},
+        {"empty.ogg", "empty"},
+        {"empty.mp3", "empty"},
+        {"cut_headers.ogg", "truncated in its headers"},
+        {"cut_setup.ogg", "truncated before its first sound"},
+        {"cut.mp3", "truncated in its first frames"},
+        {"only_tag.mp3", "truncated to four bytes"},
+        {"text.ogg", "text"},
+        {"text.mp3", "text starting like an ID3 tag"},
+        {"picture.ogg", "a BMP"},
+        {"picture.mp3", "a BMP"},
+        {"sync_then_picture.mp3", "a BMP behind a frame header"},
+        {"", "an empty name"},
+        {".", "a folder"},
+    };
+    for (const bad_file &f : files) {
+        SCOPED_TRACE(std::string(f.name) + ": " + f.what);
+        std::string name = *f.name && std::string(f.name) != "." ? path(f.name) : f.name;
+        EXPECT_EQ(nullptr, open_music_decoder(name.c_str(), 1));
+        EXPECT_EQ(nullptr, FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
+    }
+    EXPECT_EQ(nullptr, open_music_decoder(nullptr, 1));
+    EXPECT_EQ(nullptr, FSOUND_Stream_Open(nullptr, FSOUND_LOOP_NORMAL, 0, 0));
+    EXPECT_EQ(0, fsound_streams_open());
+}
+
+// A file that is good at its start and broken further on (cut short, or
+// overwritten with garbage or zeros): pulling never hangs and never fails,
+// the good start plays, and then the music ends for good, silence from
+// there on, even though the music was asked to loop.
+TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
+{
+    struct broken {
+        const char *file;
+        const char *source;
+        const char *damage;
+    } cases[] = {
+        {"garbage_tail.ogg", "long.ogg", "garbage"},
+        {"garbage_tail.mp3", "long.mp3", "garbage"},
+        {"zero_tail.ogg", "long.ogg", "zeros"},
+        {"zero_tail.mp3", "long.mp3", "zeros"},
+        {"garbage_middle.ogg", "long.ogg", "middle"},
+        {"garbage_middle.mp3", "long.mp3", "middle"},
+        {"cut_short.ogg", "long.ogg", "cut"},
+        {"cut_short.mp3", "long.mp3", "cut"},
+    };
+    std::srand(7);
+    for (const broken &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = read_bytes(path(c.source));
+        size_t half = bytes.size() / 2;
+        if (std::string(c.damage) == "cut") {
+            bytes.resize(half);
+        } else if (std::string(c.damage) == "middle") {
+            for (size_t i = half; i < half + bytes.size() / 8; i++)
+                bytes[i] = static_cast<char>(std::rand() & 0xFF);
+        } else {
+            for (size_t i = half; i < bytes.size(); i++)
+                bytes[i] = std::string(c.damage) == "zeros" ? 0 : static_cast<char>(std::rand() & 0xFF);
+        }
+        write_bytes(path(c.file), bytes);
+
+        music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
+        ASSERT_NE(nullptr, dec);
+        music_case m = MUSIC[std::string(c.source) == "long.ogg" ? 0 : 1];
+        m.frames = 4 * FRAMES;
+        long total = 3 * m.frames;
+        long music = 0;
+        std::vector<short> pcm = pull_all(dec, total, 2048, &music);
+        // The good first part is heard as it was encoded.
+        EXPECT_GT(music, m.frames / 4);
+        EXPECT_LT(relative_error(m, pcm, 0, m.frames / 4), m.tolerance);
+        EXPECT_TRUE(music_ended(dec));
+        EXPECT_LT(music, m.frames);
+        for (long i = music; i < total; i++)
+            ASSERT_EQ(0, pcm[2 * i]) << "frame " << i;
+        close_music_decoder(dec);
+    }
+}
+
+}  // namespace

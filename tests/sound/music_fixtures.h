@@ -1,0 +1,33 @@
+// Music files made by the tests themselves: a known stereo signal encoded
+// to OGG Vorbis (libvorbisenc) and MP3 (libmp3lame), and bad files of every
+// kind the game might meet.
+#ifndef GLOWMITES_TESTS_SOUND_MUSIC_FIXTURES_H
+#define GLOWMITES_TESTS_SOUND_MUSIC_FIXTURES_H
+
+#include <string>
+#include <vector>
+
+// The test signal: left a sine of left_hz, right a sine of right_hz, both
+// at amplitude 0.5, as interleaved signed 16-bit frames.  With frequencies
+// that fit a whole number of periods into the length, the signal repeated
+// end to end is as smooth across the joint as anywhere else.
+std::vector<short> make_tone(long frames, int rate, double left_hz, double right_hz);
+
+// One channel of the signal, for mono files.
+std::vector<short> make_mono_tone(long frames, int rate, double hz);
+
+// Encoders; channels is 1 or 2, pcm interleaved.  Return 0 on success.
+int write_test_ogg(const std::string &name, const std::vector<short> &pcm, int channels, int rate);
+// The MP3 carries LAME's tag (its exact length, encoder delay and padding)
+// unless with_tag is 0.
+int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int channels, int rate,
+                   int with_tag = 1);
+
+// Raw file helpers.
+int write_bytes(const std::string &name, const std::string &bytes);
+std::string read_bytes(const std::string &name);
+
+// A fresh private folder under the system's temporary folder.
+std::string make_temp_dir(const char *prefix);
+
+#endif

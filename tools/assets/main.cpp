@@ -1,0 +1,29 @@
+// make_assets: writes every file the game reads (level pictures, sprite
+// strips, font, glass sound, music) into the folder given on the command line.
+// Everything is made here from our own code and seeds, so two runs write the
+// same bytes.
+#include "audio.h"
+#include "font.h"
+#include "levels.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    bool ok = make_levels(dir);
+    ok = make_sprites(dir) && ok;
+    ok = make_font(dir) && ok;
+    ok = make_glass(dir) && ok;
+    ok = make_music(dir) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "make_assets: some files could not be written into %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
