@@ -528,7 +528,7 @@ TEST_F(Tick, LightsFlickerWithTheBrightnessOfThisTick)
     SKIP_UNLESS_LIT_HAS_LANDED();
     set_light(0, 300, 40, 0.0f, 0.0f, 20.0f, 0.0f);
     fparameter = 0.49f;
-    glowmite_at(40.5f, 20.5f);
+    glowmite_at(40.0f, 20.0f);  // on the pointer: it stays on texel (40, 20)
     mouse_at(40, 20);
     run();
     EXPECT_EQ(lights[0].intensity, 0.5f * 20.0f);
