@@ -129,8 +129,10 @@ void countdown()
     }
     gameover -= 1;
     if (gameover == 1) {
-        header->active = 0;
-        footer->active = 0;
+        if (header)
+            header->active = 0;
+        if (footer)
+            footer->active = 0;
         beginlevel(current_level, 1);
         gameover -= 1;
     }

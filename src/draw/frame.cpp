@@ -95,9 +95,9 @@ void rysuj()
 
     // The strips copy 159 x 19 pixels: their last column and row hold no
     // letter normals, so the frame keeps what lies beneath there.
-    if (header->active)
+    if (header && header->active)
         blit(header->lit_bitmap, active_page, 0, 0, 0, 0, TEXT_W - 1, TEXT_H - 1);
-    if (footer->active)
+    if (footer && footer->active)
         blit(footer->lit_bitmap, active_page, 0, 0, 0, VIEW_TOP + VIEW_H, TEXT_W - 1, TEXT_H - 1);
 
     if (gameover == 0)

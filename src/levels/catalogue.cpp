@@ -219,8 +219,12 @@ void set_environment(int number)
     position_mouse(e.mouse_x, e.mouse_y);
     highlight = e.highlight;
     lowlight = e.lowlight;
-    header->brightness = 1.0f;
-    footer->brightness = 1.0f;
+    // The strips exist from start-up on; a tool that plays levels without
+    // them (like the text functions, this tolerates their absence) goes on.
+    if (header)
+        header->brightness = 1.0f;
+    if (footer)
+        footer->brightness = 1.0f;
     fstamina = 100;
     scroll = e.scroll;
     fparameter = 0.0f;
