@@ -1,15 +1,30 @@
-"""End to end: the mouse program starts level 1 in a folder that holds none
-of the level's files.  The console shows level 1's set-up with its "!!!"
-lines, standard error names the missing files, and the game plays on (its
-main loop keeps drawing) until Escape."""
+"""End to end: the mouse program starts level 1.  With the game's files the
+console shows level 1's set-up ending in " OK!" lines, and the Q key prints
+sprite 0's phase and frame.  In a folder that holds none of the level's
+files the console shows the "!!!" lines, standard error names the missing
+files, and the game plays on (its main loop keeps drawing) until Escape."""
 
 import os
+import re
+import time
 import unittest
 
-from harness import Game, Xvfb, press_escape
+from harness import DEADLINE, Game, Xvfb, press_escape
 
 BIN = os.environ["GLOW_BIN_DIR"]
+DATA = os.environ.get("GLOW_DATA_DIR", "")
 MOUSE = os.path.join(BIN, "glowmites-mouse")
+
+LEVEL_ONE_WITH_FILES = (
+    "Starting up...STARTING LEVEL 1\n"
+    "Stopping previously loaded level... OK!\n"
+    "Setting up enviroment\n"
+    "  starting position [ 30.0 , 30.0 ]\n"
+    "  lighting proportions [ 30.0 , 20.0 ]\n"
+    "Loading graphics... OK!\n"
+    "Beggining audio stream... OK!\n"
+    "DONE!\n"
+)
 
 LEVEL_ONE = (
     "Starting up...STARTING LEVEL 1\n"
@@ -38,6 +53,29 @@ class LevelOne(unittest.TestCase):
         if self.game:
             self.game.close()
         self.x.close()
+
+    def test_console_lines_of_level_one_with_its_files_and_the_q_key(self):
+        if not os.path.exists(os.path.join(DATA, "level1_c.bmp")):
+            self.skipTest("the game's files are not generated in " + DATA)
+        self.x.xdotool("mousemove", "320", "240")
+        self.game = Game(MOUSE, self.x.env(), data_dir=DATA)
+        game = self.game
+        self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
+        self.assertTrue(game.stdout().endswith(LEVEL_ONE_WITH_FILES), game.stdout())
+
+        # Q held: one "phase frame" line of sprite 0 per tick.
+        self.x.xdotool("keydown", "q")
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end and game.stdout().count("\n") < \
+                LEVEL_ONE_WITH_FILES.count("\n") + 30 + 3:
+            time.sleep(0.05)
+        self.x.xdotool("keyup", "q")
+        after = game.stdout().split(LEVEL_ONE_WITH_FILES, 1)[1].splitlines()
+        self.assertGreaterEqual(len(after), 3, game.stdout())
+        for line in after[:3]:
+            self.assertRegex(line, r"^[0-9]+\.[0-9]{6} [0-7]$")
+
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
 
     def test_console_lines_of_level_one_without_its_files_and_the_game_runs_on(self):
         self.x.xdotool("mousemove", "320", "240")
