@@ -3,6 +3,7 @@
 
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
+#include "support/headless.h"
 
 #include <allegro.h>
 
@@ -10,18 +11,7 @@
 
 int write_bmp(const char *name, int w, int h, const pixel_painter &paint)
 {
-    BITMAP *bmp = create_bitmap_ex(24, w, h);
-    if (!bmp)
-        return -1;
-    for (int x = 0; x < w; x++)
-        for (int y = 0; y < h; y++) {
-            int r = 0, g = 0, b = 0;
-            paint(x, y, &r, &g, &b);
-            putpixel(bmp, x, y, makecol_depth(24, r, g, b));
-        }
-    int result = save_bmp(name, bmp, nullptr);
-    destroy_bitmap(bmp);
-    return result;
+    return write_test_bmp(name, w, h, paint);
 }
 
 hd_image *blank_image(int w, int h)

@@ -3,13 +3,13 @@
 #ifndef GLOWMITES_TESTS_LIT_FIXTURES_H
 #define GLOWMITES_TESTS_LIT_FIXTURES_H
 
-#include <functional>
+#include "support/headless.h"
 
 struct BITMAP;
 struct hd_image;
 struct hd_sprite;
 
-typedef std::function<void(int x, int y, int *r, int *g, int *b)> pixel_painter;
+typedef pixel_fn pixel_painter;
 
 // Saves a w x h 24-bit BMP painted by paint.  Returns 0 on success.
 int write_bmp(const char *name, int w, int h, const pixel_painter &paint);

@@ -17,7 +17,7 @@ void start_headless_allegro()
     started = true;
 }
 
-int write_test_bmp(const char *name, int w, int h, pixel_fn fn)
+int write_test_bmp(const char *name, int w, int h, const pixel_fn &fn)
 {
     start_headless_allegro();
     BITMAP *bmp = create_bitmap_ex(24, w, h);

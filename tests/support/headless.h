@@ -3,6 +3,8 @@
 #ifndef GLOWMITES_TESTS_HEADLESS_H
 #define GLOWMITES_TESTS_HEADLESS_H
 
+#include <functional>
+
 struct BITMAP;
 
 // Starts Allegro headless once per process (later calls do nothing).
@@ -10,7 +12,7 @@ void start_headless_allegro();
 
 // A memory bitmap filled by fn(x, y, &r, &g, &b), saved as a 24-bit BMP.
 // Returns 0 on success.
-typedef void (*pixel_fn)(int x, int y, int *r, int *g, int *b);
-int write_test_bmp(const char *name, int w, int h, pixel_fn fn);
+typedef std::function<void(int x, int y, int *r, int *g, int *b)> pixel_fn;
+int write_test_bmp(const char *name, int w, int h, const pixel_fn &fn);
 
 #endif
