@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "camera/camera.h"
+#include "core/console.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "draw/frame.h"
@@ -25,17 +26,6 @@
 #include "sound/fsound.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-
-// Console output is the game's progress report: every piece is flushed at
-// once, so a redirected or piped console shows each step as it happens.
-static void say(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
 
 // The tick timer's callback, on Allegro's timer thread: it counts and does
 // nothing else.  Everything the tick changes is changed on the main thread.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console.h"
 #include "core/state.h"
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
@@ -221,8 +222,7 @@ void timer_proc()
     lights_flicker_step();
 
     if (key[KEY_Q] && sprites_amount > 0 && sprites[0]) {
-        std::printf("%f %i\n", static_cast<double>(sprites[0]->anim_phase), sprites[0]->cur_frame);
-        std::fflush(stdout);
+        say("%f %i\n", static_cast<double>(sprites[0]->anim_phase), sprites[0]->cur_frame);
     }
 
     countdown();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/console.h"
 #include "core/state.h"
 #include "levels/warp.h"
 #include "lit/hd_image.h"
@@ -152,17 +153,6 @@ const level_content contents[6] = {
 };
 
 #undef ROWS
-
-// Every console piece is flushed at once: the progress must show as it
-// happens, also when the console is a pipe.
-void say(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
 
 // Stands in for a level picture that could not be loaded: every texel of
 // height 0, so nothing is solid and everything is transparent, with the

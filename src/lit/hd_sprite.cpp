@@ -3,6 +3,7 @@
 // follow another, and the sprite table of the level in play.
 #include "lit/hd_sprite.h"
 
+#include "core/console.h"
 #include "core/state.h"
 #include "lit/lighting.h"
 #include "lit/picture.h"
@@ -104,8 +105,7 @@ void reset_hd_sprite(hd_sprite *sprite)
         return;
     sprite->x = sprite->start_x;
     sprite->y = sprite->start_y;
-    std::printf("\n[%i %i][%i %i]\n", sprite->x, sprite->y, sprite->start_x, sprite->start_y);
-    std::fflush(stdout);
+    say("\n[%i %i][%i %i]\n", sprite->x, sprite->y, sprite->start_x, sprite->start_y);
     sprite->cur_frame = 0;
     sprite->anim_phase = 0.0f;
     sprite->counter = 0;
