@@ -9,6 +9,9 @@ Scenarios:
   missing-source  GLOWMITES_CAMERA_SOURCE names pictures that do not exist
   source-preview  GLOWMITES_CAMERA_SOURCE names a sequence of pictures of a
                   moving bright spot; its mirrored preview shows on the screen
+  candle-follow   GLOWMITES_CAMERA_SOURCE names pictures of a candle that
+                  the test moves three times, while the mouse pulls elsewhere;
+                  the screenshots show the glowmite flying to each place
 
 Each starts the game, waits for what it prints (never a fixed sleep), checks
 that passes of the main loop run (the game saves a screenshot per pass while
@@ -17,6 +20,7 @@ skipped.
 """
 
 import glob
+import math
 import os
 import shutil
 import struct
@@ -220,10 +224,201 @@ def scenario_source_preview(program, data_dir, work, display):
     return 0
 
 
+# The candle the test holds is a hollow square of white camera pixels: the
+# finder steers by the centre of its box, while the preview the game draws
+# over the frame (and so into the screenshots) lights only the square's edge,
+# CANDLE_HALF pixels away from where the glowmite comes to rest.
+CANDLE_HALF = 5
+
+# Where the test moves the candle, in level pixels (column, row) of level 1,
+# from the glowmite's start at (30, 30): right and a little down, left and
+# down, right and up out of the low zone.  All on open ground, away from the
+# sprites, and left of view column 100, so the view never scrolls and a
+# screenshot column is a level column.
+CANDLE_PATH = [(85, 36), (40, 50), (70, 24)]
+
+# The pictures are links to one file that the test replaces whenever it moves
+# the candle; there are enough of them for 200 s at 15 pictures a second.
+# The camera thus shows the candle where the test holds it, whenever the game
+# reads it, and no stage of the test depends on how fast the game runs.
+CANDLE_PICTURES = 3000
+
+# The glowmite's two pixels are grey (the master brightness, 255 once the
+# level has faded in); nothing else in level 1's view is an exact grey this
+# bright, except the preview of the candle, which the test knows and skips.
+GLOWMITE_GREY_MIN = 128
+
+
+def candle_pixels(target):
+    """Camera pixels (byte column, row) of the candle that the finder turns
+    into the level point target while the view is not scrolled: its box centre
+    is camera column 159 - column (numbered from 1), camera row row + 20."""
+    column, row = target
+    cx, cy = 159 - column, row + 20
+    pixels = set()
+    for d in range(-CANDLE_HALF, CANDLE_HALF + 1):
+        for x, y in ((cx + d, cy - CANDLE_HALF), (cx + d, cy + CANDLE_HALF),
+                     (cx - CANDLE_HALF, cy + d), (cx + CANDLE_HALF, cy + d)):
+            pixels.add((x - 1, y))
+    return pixels
+
+
+def preview_in_shot(pixels):
+    """Where the preview of those camera pixels lies in a screenshot: camera
+    column x (numbered from 1) at frame column 159 - x, camera row y at frame
+    row y, and the screenshot starts at frame row 20."""
+    return {(158 - bx, y - 20) for bx, y in pixels}
+
+
+def hold_candle(pictures, target):
+    """Replaces the picture every link points to, in one step, so the game
+    never reads half a picture."""
+    lit = candle_pixels(target)
+    path = os.path.join(pictures, "candle.bmp")
+    write_bmp(path + ".new", 160, 120, lambda x, y: (255, 255, 255) if (x, y) in lit else (0, 0, 0))
+    os.replace(path + ".new", path)
+
+
+def read_bmp(path):
+    """A 24- or 32-bit BMP as (width, height, rows of (r, g, b)), top row
+    first; None while the file is not whole."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 54 or data[:2] != b"BM":
+        return None
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    if bits not in (24, 32):
+        return None
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    if len(data) < offset + stride * abs(height):
+        return None
+    rows = []
+    for y in range(abs(height)):
+        at = offset + stride * (abs(height) - 1 - y if height > 0 else y)
+        rows.append([(data[at + x * step + 2], data[at + x * step + 1], data[at + x * step])
+                     for x in range(width)])
+    return width, abs(height), rows
+
+
+def find_glowmite(rows, skip):
+    """The glowmite's level position (fx, fy) in a screenshot of the
+    unscrolled view, or None when it is not clearly there.  It is two pixels
+    of one grey: lying, (fx, fy) and (fx + 1, fy); standing, (fx, fy) and
+    (fx, fy - 1)."""
+    greys = [(x, y) for y, row in enumerate(rows) for x, (r, g, b) in enumerate(row)
+             if r == g == b >= GLOWMITE_GREY_MIN and (x, y) not in skip]
+    if len(greys) != 2 or rows[greys[0][1]][greys[0][0]] != rows[greys[1][1]][greys[1][0]]:
+        return None
+    (x1, y1), (x2, y2) = sorted(greys)
+    if y1 == y2 and x2 == x1 + 1:
+        return x1, y1
+    if x1 == x2 and y2 == y1 + 1:
+        return x1, y2
+    return None
+
+
+class Screenshots:
+    """The screenshots the game saves while S is held, oldest first, each
+    once; a file is read only once a later one exists (so it is whole), and
+    removed after reading."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.next = 0
+
+    def numbers(self):
+        names = glob.glob(os.path.join(self.folder, "shot*.bmp"))
+        return sorted(int(os.path.basename(n)[4:-4]) for n in names)
+
+    def skip_present(self):
+        numbers = self.numbers()
+        self.next = numbers[-1] + 1 if numbers else 0
+
+    def new(self):
+        numbers = self.numbers()
+        for number in numbers[:-1]:
+            if number < self.next:
+                continue
+            path = os.path.join(self.folder, "shot%04d.bmp" % number)
+            shot = read_bmp(path)
+            os.remove(path)
+            self.next = number + 1
+            if shot is not None:
+                yield number, shot
+
+
+def scenario_candle_follow(program, data_dir, work, display):
+    pictures = os.path.join(work, "pictures")
+    os.mkdir(pictures)
+    hold_candle(pictures, CANDLE_PATH[0])
+    for i in range(CANDLE_PICTURES):
+        os.symlink("candle.bmp", os.path.join(pictures, "candle%04d.bmp" % i))
+    report = []
+
+    def follow(proc, err_path):
+        shots = Screenshots(os.path.join(work, "sss"))
+        shots.skip_present()
+        xdotool(display, "keydown", "s")
+        start = (30, 30)
+        for stage, target in enumerate(CANDLE_PATH):
+            hold_candle(pictures, target)
+            preview = preview_in_shot(candle_pixels(target))
+            # The mouse pulls elsewhere, and in the middle stage its left
+            # button is held (in the mouse build that would burn the stamina
+            # and sink the glowmite): the camera build must not care.
+            xdotool(display, "mousemove", str(4 * start[0]), str(4 * (start[1] + 20)))
+            if stage == 1:
+                xdotool(display, "mousedown", "1")
+            track = []
+
+            def arrived():
+                for number, (width, height, rows) in shots.new():
+                    # The preview says which candle this pass saw; passes that
+                    # still saw the previous one do not count.
+                    if not all(min(rows[y][x]) >= 120 for x, y in preview):
+                        continue
+                    seen = find_glowmite(rows, preview)
+                    if seen is not None:
+                        track.append((number, seen))
+                near = [abs(x - target[0]) <= 1 and abs(y - target[1]) <= 1 for _, (x, y) in track]
+                return len(near) >= 5 and all(near[-5:])
+
+            try:
+                wait_for("the glowmite at %s, following the candle from %s" % (target, start), arrived, proc)
+            except Failure as failure:
+                raise Failure("%s; it was seen at %s" % (failure, " ".join("%d,%d" % p for _, p in track)))
+            if stage == 1:
+                xdotool(display, "mouseup", "1")
+            report.append((target, track))
+            start = target
+        xdotool(display, "keyup", "s")
+
+    stdout, stderr = play(program, data_dir, work, display, os.path.join(pictures, "candle%04d.bmp"), follow)
+    expect("no camera could be opened" not in stderr, "the source did not open", stdout, stderr)
+    # "RESTARTING LEVEL" after a burst would count too.
+    expect(stdout.count("STARTING LEVEL") == 1, "the glowmite died or left level 1", stdout, stderr)
+    for target, track in report:
+        path = " ".join("%d,%d" % p for _, p in track)
+        print("candle at %s: glowmite seen at %s" % (target, path))
+        # It flew there: seen well away from the candle first, and never
+        # farther from it than a moment before (a glowmite that jumped, or
+        # drifted off and came back, would not pass).
+        away = [math.hypot(x - target[0], y - target[1]) for _, (x, y) in track]
+        expect(max(away) >= 10, "the glowmite was never seen away from the candle at %s: %s" % (target, path),
+               stdout, stderr)
+        expect(all(b <= a + 1.5 for a, b in zip(away, away[1:])),
+               "the glowmite turned away from the candle at %s: %s" % (target, path), stdout, stderr)
+    return 0
+
+
 SCENARIOS = {
     "no-camera": scenario_no_camera,
     "missing-source": scenario_missing_source,
     "source-preview": scenario_source_preview,
+    "candle-follow": scenario_candle_follow,
 }
 
 
