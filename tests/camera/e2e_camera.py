@@ -29,6 +29,10 @@ import sys
 import tempfile
 import time
 
+# The private Xvfb of the end-to-end harness.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import Xvfb  # noqa: E402
+
 SKIP = 77
 PATIENCE = 90.0  # seconds; a slow shared machine, not a timing requirement
 
@@ -88,30 +92,6 @@ def screen_pixel(display, x, y):
     at += 1
     i = at + (y * width + x) * 3
     return tuple(ppm[i:i + 3])
-
-
-class Xvfb:
-    """A private X display: Xvfb picks a free number and tells it."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as f:
-            while not number.endswith(b"\n"):
-                piece = f.read(1)
-                if not piece:
-                    raise Failure("Xvfb did not start")
-                number += piece
-        self.display = ":" + number.decode().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(timeout=30)
 
 
 def xdotool(display, *args):
