@@ -77,13 +77,13 @@ double jitter(int x, int y, uint32_t seed) { return hash01(x, y, seed) - 0.5; }
 // Faceted stone: cells cw x ch, each a tilted plane, coloured between a and b
 // (and towards hi for some stones).  bevel and amp as in solid_height.
 void stone(int x, int y, float dist, double cw, double ch, uint32_t seed, colour a, colour b, colour hi,
-           double bevel, double amp, colour *c, int *h)
+           double bevel, double amp, colour *c, int *h, double steep = 0.5)
 {
     uint32_t id;
     double sx = x + 2.5 * fbm(x * 0.1, y * 0.1, 2, seed + 1);
     double f = facet(sx, y, cw, ch, seed, &id);
     double dome = cobble(sx, y, cw, ch, seed);
-    double rel = clamp01(0.5 + 0.5 * f + 0.15 * (dome - 0.5) + 0.1 * jitter(x, y, seed + 2));
+    double rel = clamp01(0.5 + steep * f + 0.15 * (dome - 0.5) + 0.1 * jitter(x, y, seed + 2));
     double band = fbm(x * 0.012, y * 0.09, 3, seed + 3);
     colour base = mix(mix(a, b, smoothstep(0.35, 0.65, band)), hi, 0.45 * hash01((int)(id & 0xffff), 1, seed + 4));
     double v = 0.86 + 0.14 * hash01((int)(id >> 8), 2, seed + 5) + 0.06 * jitter(x, y, seed + 6);
@@ -202,7 +202,7 @@ lit_canvas level1()
             // Layered rock: flat faceted stones, wider than high, in bands
             // of sand, lilac and pale gold; the facets flash as the light passes.
             stone(x, y, dist, mat == L1_SHELF ? 5.0 : 6.0, mat == L1_SHELF ? 3.0 : 4.0, 41, colour{240, 168, 104},
-                  colour{196, 150, 220}, colour{255, 222, 150}, 80, 150, c, h);
+                  colour{196, 150, 220}, colour{255, 222, 150}, 40, 190, c, h, 0.75);
             return;
         }
         *c = base;
@@ -300,9 +300,23 @@ lit_canvas level2()
         case L2_MOSS:
             leaves(x, y, dist, 31, colour{90, 200, 90}, colour{170, 230, 110}, c, h);
             return;
-        case L2_WOOD:
-            wood(x, y, dist, 2.5, 32, colour{170, 120, 80}, colour{210, 170, 120}, c, h);
+        case L2_WOOD: {
+            if (y >= 59 && (x <= 165 || x >= 249)) {
+                // The log's cut ends: pale rings of sapwood round the hollow.
+                double ring = 0.5 + 0.5 * std::sin(std::fabs(y - 68.5) * 1.9 + 0.8 * jitter(x, y, 46));
+                *c = scale(mix(colour{200, 160, 110}, colour{240, 215, 165}, ring), 0.85 + 0.15 * hash01(x, y, 47));
+                *h = solid_height(dist, ring, 70, 160);
+                return;
+            }
+            // Bark running along the trunk, mossy in patches.
+            double rel = clamp01(bark(y * 1.3, x * 0.6, 32) * 0.85 + 0.2 * jitter(x, y, 48));
+            double moss = fbm(x * 0.08, y * 0.3, 2, 49);
+            colour base = mix(colour{150, 105, 75}, colour{195, 150, 105}, rel);
+            base = mix(base, colour{120, 180, 90}, smoothstep(0.6, 0.75, moss));
+            *c = scale(base, 0.8 + 0.25 * rel);
+            *h = solid_height(dist, rel, 80, 160);
             return;
+        }
         case L2_LEAVES:
             leaves(x, y, dist, 33, colour{60, 170, 120}, colour{150, 220, 90}, c, h);
             return;
@@ -327,7 +341,7 @@ lit_canvas level2()
         // seen only right by the light.
         if (x >= 158 && x <= 256 && y >= 64 && y <= 73) {
             double grain = 0.5 + 0.5 * std::sin(y * 2.1 + 2.5 * value_noise(x * 0.1, y * 0.5, 44));
-            *c = mix(colour{150, 100, 70}, colour{200, 150, 100}, grain);
+            *c = mix(colour{110, 70, 50}, colour{160, 110, 75}, grain);
             *h = faint(clamp01(0.6 * grain + 0.3 * hash01(x / 3, y, 45)));
             return;
         }
