@@ -27,6 +27,9 @@ struct strip {
     // only its rim.
     double grain = 0;
     uint32_t grain_seed = 0;
+    // Shape of domes: 0 a half ball (flat top, steep rim), 1 a cone (the
+    // same slope everywhere, so more of it faces a light far away).
+    double cone = 0;
     strip(int w, int h, int n) : fw(w), fh(h), frames(n), canvas(w * n, h) {}
     int grained(int x, int y, int h, int lo) const
     {
@@ -52,7 +55,7 @@ struct strip {
                 double r2 = dx * dx + dy * dy;
                 if (r2 > 1.0)
                     continue;
-                double z = std::sqrt(1.0 - r2);
+                double z = (1.0 - cone) * std::sqrt(1.0 - r2) + cone * (1.0 - std::sqrt(r2));
                 put(x, y, scale(c, 1.0 - shade + shade * z), grained(x, y, lo + (int)std::lround((hi - lo) * z), lo));
             }
     }
@@ -385,8 +388,9 @@ void window_strip(strip &s)
 // frames 3 and 7.  20 x 16, lit.
 void skull_walker(strip &s)
 {
-    s.grain = 50;  // weathered bone
+    s.grain = 60;  // weathered bone
     s.grain_seed = 72;
+    s.cone = 0.7;
     for (int f = 0; f < 8; f++) {
         s.frame = f;
         colour bone{240, 235, 210};
@@ -436,6 +440,7 @@ void scarecrow(strip &s)
 {
     s.grain = 70;  // sacking, straw and rough cloth
     s.grain_seed = 71;
+    s.cone = 0.5;
     for (int f = 0; f < 8; f++) {
         s.frame = f;
         double sway = std::sin(f / 8.0 * 6.2831853);
