@@ -79,12 +79,17 @@ void make_walls()
 
 // Texels per tick a sprite may move: the wanderers of behaviours 6 and 8
 // take a random step each tick (an awake spirit also climbs one row), the
-// walker of behaviour 10 one column; a follower moves with its leader.
-int sprite_speed(int i)
+// walker of behaviour 10 one column; a follower moves with its leader (a
+// chain of followers is followed back to its head, a loop no further than
+// the table is long).
+int sprite_speed(int i, int depth = 0)
 {
-    for (int k = 0; k < sprite_connections_count; k++)
-        if (sprite_connections[k].follower == i && sprite_connections[k].leader != i)
-            return sprite_speed(sprite_connections[k].leader);
+    if (depth <= CONNECTION_SLOTS)
+        for (int k = 0; k < sprite_connections_count && k < CONNECTION_SLOTS; k++) {
+            const sprite_connection &c = sprite_connections[k];
+            if (c.follower == i && c.leader != i && c.leader >= 0 && c.leader < sprites_amount && sprites[c.leader])
+                return sprite_speed(c.leader, depth + 1);
+        }
     const hd_sprite *s = sprites[i];
     switch (s->behaviour) {
     case 6:
