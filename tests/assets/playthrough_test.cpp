@@ -1,10 +1,10 @@
 // Every level played through on the generated files with the game's own tick
-// simulation, level set-up and warp step: the pointer (the mouse of the
-// mouse build) is steered along a path planned through open air, clear of
-// every solid texel of the level and of the sprites' solid texels and their
-// reach, until the warp step changes the level.  The glowmite must never
-// burst.  Routes: 1 to 2, 2 to 3, 3 to 4, 4 to 6, 4 to 5, 6 to 4, 5 to 1.
-#include "world.h"
+// simulation, level set-up and warp step.  The pilot (tools/route) steers the
+// pointer (the mouse of the mouse build) along a path it plans again every few
+// ticks through open air, clear of every solid texel of the level and of the
+// sprites' solid texels and the room they may move into, until the warp step
+// changes the level.  The glowmite must never burst, nor run out of stamina.
+// Routes: 1 to 2, 2 to 3, 3 to 4, 4 to 6, 4 to 5, 6 to 4, 5 to 1.
 #include "route/pilot.h"
 
 #include "core/game.h"
