@@ -77,13 +77,13 @@ double jitter(int x, int y, uint32_t seed) { return hash01(x, y, seed) - 0.5; }
 // Faceted stone: cells cw x ch, each a tilted plane, coloured between a and b
 // (and towards hi for some stones).  bevel and amp as in solid_height.
 void stone(int x, int y, float dist, double cw, double ch, uint32_t seed, colour a, colour b, colour hi,
-           double bevel, double amp, colour *c, int *h)
+           double bevel, double amp, colour *c, int *h, double steep = 0.5)
 {
     uint32_t id;
     double sx = x + 2.5 * fbm(x * 0.1, y * 0.1, 2, seed + 1);
     double f = facet(sx, y, cw, ch, seed, &id);
     double dome = cobble(sx, y, cw, ch, seed);
-    double rel = clamp01(0.5 + 0.5 * f + 0.15 * (dome - 0.5) + 0.1 * jitter(x, y, seed + 2));
+    double rel = clamp01(0.5 + steep * f + 0.15 * (dome - 0.5) + 0.1 * jitter(x, y, seed + 2));
     double band = fbm(x * 0.012, y * 0.09, 3, seed + 3);
     colour base = mix(mix(a, b, smoothstep(0.35, 0.65, band)), hi, 0.45 * hash01((int)(id & 0xffff), 1, seed + 4));
     double v = 0.86 + 0.14 * hash01((int)(id >> 8), 2, seed + 5) + 0.06 * jitter(x, y, seed + 6);
@@ -202,7 +202,7 @@ lit_canvas level1()
             // Layered rock: flat faceted stones, wider than high, in bands
             // of sand, lilac and pale gold; the facets flash as the light passes.
             stone(x, y, dist, mat == L1_SHELF ? 5.0 : 6.0, mat == L1_SHELF ? 3.0 : 4.0, 41, colour{240, 168, 104},
-                  colour{196, 150, 220}, colour{255, 222, 150}, 80, 150, c, h);
+                  colour{196, 150, 220}, colour{255, 222, 150}, 40, 190, c, h, 0.75);
             return;
         }
         *c = base;
@@ -219,10 +219,12 @@ lit_canvas level1()
 
 // ---------------------------------------------------------------- level 2 --
 // A woodland at night.  The glowmite starts at the left edge, row 32.  Three
-// seed pods sit on a fallen log (columns 165 .. 248); when the glowmite
-// passes beneath the log the pods open and spirits rise out of them to the
-// treetops (rows 0 .. 33), where they drift for good: that band stays open and
-// the way keeps below it.  A grasping thing hangs from the canopy at column
+// seed pods sit on a fallen hollow log (columns 160 .. 254) that lies in a dip
+// of the ground; the way goes through the log (rows 64 .. 73).  As the
+// glowmite passes under a pod, whatever its row, the pod opens and a spirit
+// rises out of it to the treetops (rows 0 .. 33), where it drifts for good:
+// anything above the log then is taken, the hollow below is safe, and the
+// way keeps low after it.  A grasping thing hangs from the canopy at column
 // 344; glowing toadstools grow at column 491; the Withering Trent, a huge
 // hollow tree with a face at (540, 10), lets the way through a tunnel in its
 // foot; the exit is the right edge.
@@ -231,7 +233,7 @@ enum { L2_EARTH = 1, L2_MOSS = 2, L2_WOOD = 3, L2_LEAVES = 4, L2_TRENT = 5, L2_S
 lit_canvas level2()
 {
     material_map m(LEVEL_W, LEVEL_H);
-    profile ground{{{0, 66}, {60, 64}, {120, 67}, {158, 66}, {172, 76}, {240, 77}, {256, 69}, {300, 68}, {340, 70},
+    profile ground{{{0, 66}, {60, 64}, {120, 67}, {142, 68}, {160, 78}, {252, 78}, {268, 69}, {300, 68}, {340, 70},
                     {390, 66}, {440, 68}, {480, 63}, {515, 63}, {540, 68}, {600, 68}, {640, 66}},
                    2.0, 21};
     m.below([&](int x) { return ground(x); }, L2_EARTH);
@@ -249,10 +251,19 @@ lit_canvas level2()
             continue;
         m.ellipse(x, ground(x) + 1, r.range(3, 6), r.range(2, 4), L2_STONE);
     }
-    // The fallen log, the pods' bench; the ditch under it is the way.
-    m.ellipse(206, 64.2, 44, 3.0, L2_WOOD);
-    m.ellipse(164, 64, 5, 4, L2_WOOD);
-    m.ellipse(249, 64, 5, 4, L2_WOOD);
+    // The fallen log, the pods' bench: a hollow trunk lying in the dip, its
+    // shell three rows thick on top and four below, open at both ends.
+    m.rect(163, 61, 251, 77, L2_WOOD);
+    m.ellipse(163, 69, 3.5, 8.5, L2_WOOD);
+    m.ellipse(251, 69, 3.5, 8.5, L2_WOOD);
+    for (int x = 155; x <= 260; x++)
+        for (int y = 64; y <= 73; y++)
+            if (m.at(x, y) == L2_WOOD)
+                m.set(x, y, 0);
+    // Moss on the log's back, between the pods' stalks.
+    for (int x = 162; x <= 252; x++)
+        if (fbm(x * 0.15, 7.0, 2, 25) > 0.55)
+            m.set(x, 61, L2_MOSS);
     m.thick_line(236, 61, 244, 56, 1.2, 0.6, L2_WOOD);  // a broken branch stub
     // The canopy over the entrance and over the far wood (not over the
     // spirits' treetops between columns 110 and 330).
@@ -289,9 +300,23 @@ lit_canvas level2()
         case L2_MOSS:
             leaves(x, y, dist, 31, colour{90, 200, 90}, colour{170, 230, 110}, c, h);
             return;
-        case L2_WOOD:
-            wood(x, y, dist, 2.5, 32, colour{170, 120, 80}, colour{210, 170, 120}, c, h);
+        case L2_WOOD: {
+            if (y >= 59 && (x <= 165 || x >= 249)) {
+                // The log's cut ends: pale rings of sapwood round the hollow.
+                double ring = 0.5 + 0.5 * std::sin(std::fabs(y - 68.5) * 1.9 + 0.8 * jitter(x, y, 46));
+                *c = scale(mix(colour{200, 160, 110}, colour{240, 215, 165}, ring), 0.85 + 0.15 * hash01(x, y, 47));
+                *h = solid_height(dist, ring, 70, 160);
+                return;
+            }
+            // Bark running along the trunk, mossy in patches.
+            double rel = clamp01(bark(y * 1.3, x * 0.6, 32) * 0.85 + 0.2 * jitter(x, y, 48));
+            double moss = fbm(x * 0.08, y * 0.3, 2, 49);
+            colour base = mix(colour{150, 105, 75}, colour{195, 150, 105}, rel);
+            base = mix(base, colour{120, 180, 90}, smoothstep(0.6, 0.75, moss));
+            *c = scale(base, 0.8 + 0.25 * rel);
+            *h = solid_height(dist, rel, 80, 160);
             return;
+        }
         case L2_LEAVES:
             leaves(x, y, dist, 33, colour{60, 170, 120}, colour{150, 220, 90}, c, h);
             return;
@@ -312,6 +337,14 @@ lit_canvas level2()
         }
     };
     auto air = [&](int x, int y, int, float, colour *c, int *h) {
+        // The inside of the hollow log: rotten wood with rings of grain,
+        // seen only right by the light.
+        if (x >= 158 && x <= 256 && y >= 64 && y <= 73) {
+            double grain = 0.5 + 0.5 * std::sin(y * 2.1 + 2.5 * value_noise(x * 0.1, y * 0.5, 44));
+            *c = mix(colour{110, 70, 50}, colour{160, 110, 75}, grain);
+            *h = faint(clamp01(0.6 * grain + 0.3 * hash01(x / 3, y, 45)));
+            return;
+        }
         // Far trees: faint trunks with bark, slightly leaning; ferns near
         // the ground.
         double fern = fbm(x * 0.2, y * 0.25, 2, 40);
@@ -341,8 +374,8 @@ lit_canvas level2()
 // at column 156 stand in the open air in front of the ground; the way goes
 // over the scarecrow's hat.  The house spans columns 326 .. 452 with its door
 // (the exit, columns 332 .. 344) on the left and two windows at 363 and 423;
-// level 6 starts at (465, 55) behind the house, and the way goes up over the
-// roof and down to the door.  A campfire burns at column 536 between its two
+// level 6 starts at (465, 55) behind the house, and the way goes up over its
+// low roof (the ridge at row 31) and down to the door.  A campfire burns at column 536 between its two
 // lights; trees close the village on the right.
 enum { L3_GRASS = 1, L3_EARTH = 2, L3_PLASTER = 3, L3_TIMBER = 4, L3_ROOF = 5, L3_BRICK = 6, L3_STONE = 7,
        L3_LOG = 8, L3_TREE = 9, L3_LEAVES = 10, L3_FENCE = 11, L3_PATH = 12 };
@@ -363,16 +396,18 @@ lit_canvas level3()
         m.rect(x, (int)ground(x) - 9, x + 1, (int)ground(x), L3_FENCE);
     m.rect(212, (int)ground(212) - 7, 302, (int)ground(212) - 6, L3_FENCE);
     // The house: walls, timber frame, roof, chimney; the doorway stays open.
-    m.rect(326, 38, 452, 66, L3_PLASTER);
+    m.rect(326, 42, 452, 66, L3_PLASTER);
     for (int x : {345, 350, 376, 402, 430, 451})
-        m.rect(x, 38, x + 1, 66, L3_TIMBER);
-    m.rect(326, 38, 452, 39, L3_TIMBER);
+        m.rect(x, 42, x + 1, 66, L3_TIMBER);
+    m.rect(326, 42, 452, 43, L3_TIMBER);
     m.rect(326, 51, 452, 52, L3_TIMBER);
-    m.polygon({{316, 41}, {389, 23}, {462, 41}, {462, 44}, {389, 27}, {316, 44}}, L3_ROOF);
-    m.polygon({{330, 38}, {389, 26}, {448, 38}}, L3_ROOF);
-    m.rect(416, 24, 425, 34, L3_BRICK);
-    m.rect(326, 43, 344, 66, 0);  // the doorway, open at the house's left end
-    m.rect(326, 41, 345, 42, L3_TIMBER);
+    // A low roof: crossing it from behind the house (level 6) keeps the
+    // glowmite above row 30, where climbing costs stamina, only briefly.
+    m.polygon({{316, 46}, {389, 31}, {462, 46}, {462, 49}, {389, 34}, {316, 49}}, L3_ROOF);
+    m.polygon({{330, 43}, {389, 33}, {448, 43}}, L3_ROOF);
+    m.rect(418, 32, 425, 38, L3_BRICK);
+    m.rect(326, 47, 344, 66, 0);  // the doorway, open at the house's left end
+    m.rect(326, 46, 345, 46, L3_TIMBER);
     // The campfire: a ring of stones and crossed logs.
     for (int i = 0; i < 7; i++)
         m.ellipse(522 + i * 5, 62 - (i == 0 || i == 6 ? 1 : 0), 3, 2.2, L3_STONE);
@@ -452,7 +487,7 @@ lit_canvas level3()
     auto air = [&](int x, int y, int, float, colour *c, int *h) {
         // Far hills and cottages, faint; the doorway's dark inside.
         double hill = 34 + 8 * fbm(x * 0.01, 2.0, 3, 77);
-        if (x >= 326 && x <= 344 && y >= 43) {
+        if (x >= 326 && x <= 344 && y >= 47) {
             *c = colour{120, 90, 70};
             *h = faint(0.5 + 0.5 * facet(x, y, 3.0, 3.0, 78));
         } else if (y > hill) {

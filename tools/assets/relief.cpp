@@ -166,7 +166,7 @@ double bark(double x, double y, uint32_t seed)
 
 int solid_height(float dist, double relief, double bevel_amp, double relief_amp)
 {
-    double bev = std::min(1.0, (dist - 1.0) / 2.0);
+    double bev = std::min(1.0, (dist - 1.0) / 1.5);
     if (bev < 0)
         bev = 0;
     double inner = 0.7 + 0.3 * std::min(1.0, dist / 2.0);

@@ -8,6 +8,7 @@
 
 #include "paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -20,7 +21,23 @@ struct strip {
     int fw, fh, frames;
     lit_canvas canvas;
     int frame = 0;  // the frame being painted
+    // Texture of domes and strokes: a per-pixel height jitter of up to
+    // +-grain / 2, fixed to the frame's pixels, so that a sprite far from the
+    // light still shows a scatter of lit pixels over its whole body and not
+    // only its rim.
+    double grain = 0;
+    uint32_t grain_seed = 0;
+    // Shape of domes: 0 a half ball (flat top, steep rim), 1 a cone (the
+    // same slope everywhere, so more of it faces a light far away).
+    double cone = 0;
     strip(int w, int h, int n) : fw(w), fh(h), frames(n), canvas(w * n, h) {}
+    int grained(int x, int y, int h, int lo) const
+    {
+        if (grain <= 0)
+            return h;
+        int g = h + (int)std::lround(grain * (hash01(x, y, grain_seed) - 0.5));
+        return std::max(lo, std::min(255, g));
+    }
     bool in(int x, int y) const { return x >= 0 && y >= 0 && x < fw && y < fh; }
     void put(int x, int y, colour c, int h)
     {
@@ -38,8 +55,8 @@ struct strip {
                 double r2 = dx * dx + dy * dy;
                 if (r2 > 1.0)
                     continue;
-                double z = std::sqrt(1.0 - r2);
-                put(x, y, scale(c, 1.0 - shade + shade * z), lo + (int)std::lround((hi - lo) * z));
+                double z = (1.0 - cone) * std::sqrt(1.0 - r2) + cone * (1.0 - std::sqrt(r2));
+                put(x, y, scale(c, 1.0 - shade + shade * z), grained(x, y, lo + (int)std::lround((hi - lo) * z), lo));
             }
     }
     // A round stroke from (x0, y0) to (x1, y1) with a ridge along its middle.
@@ -55,7 +72,7 @@ struct strip {
                     double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
                     if (d > r)
                         continue;
-                    int h = lo + (int)std::lround((hi - lo) * std::sqrt(std::max(0.0, 1.0 - (d / r) * (d / r))));
+                    int h = grained(x, y, lo + (int)std::lround((hi - lo) * std::sqrt(std::max(0.0, 1.0 - (d / r) * (d / r)))), lo);
                     if (h >= ht(x, y) || ht(x, y) == 0)
                         put(x, y, c, h);
                 }
@@ -349,7 +366,7 @@ void window_strip(strip &s)
 {
     for (int f = 0; f < 8; f++) {
         s.frame = f;
-        double b = 0.8 + 0.2 * std::sin(f / 8.0 * 6.2831853);
+        double b = 0.9 + 0.1 * std::sin(f / 8.0 * 6.2831853);
         for (int y = 0; y < 9; y++)
             for (int x = 0; x < 11; x++) {
                 bool frame_px = x == 0 || y == 0 || x == 10 || y == 8 || x == 5 || y == 4;
@@ -357,9 +374,12 @@ void window_strip(strip &s)
                     s.flat(x, y, colour{18, 10, 6});
                     continue;
                 }
-                double glow = b * (0.8 + 0.2 * hash01(x, y, 50 + f / 2));
-                double warm = 1.0 - 0.08 * std::hypot(x - 5.0, y - 4.0);
-                s.flat(x, y, scale(colour{255, 190, 90}, glow * warm));
+                // Lamplight: brightest in the middle of the window, a
+                // touch redder towards its corners.
+                double glow = b * (0.9 + 0.1 * hash01(x, y, 50 + f / 2));
+                double edge = std::min(1.0, std::hypot(x - 5.0, (y - 4.0) * 1.2) / 6.0);
+                colour lamp = mix(colour{255, 236, 150}, colour{250, 160, 70}, edge);
+                s.flat(x, y, scale(lamp, glow));
             }
     }
 }
@@ -368,6 +388,9 @@ void window_strip(strip &s)
 // frames 3 and 7.  20 x 16, lit.
 void skull_walker(strip &s)
 {
+    s.grain = 60;  // weathered bone
+    s.grain_seed = 72;
+    s.cone = 0.7;
     for (int f = 0; f < 8; f++) {
         s.frame = f;
         colour bone{240, 235, 210};
@@ -415,6 +438,9 @@ void eye_strip(strip &s)
 // 8 rows left empty, so the way over its hat stays low; lit.
 void scarecrow(strip &s)
 {
+    s.grain = 70;  // sacking, straw and rough cloth
+    s.grain_seed = 71;
+    s.cone = 0.5;
     for (int f = 0; f < 8; f++) {
         s.frame = f;
         double sway = std::sin(f / 8.0 * 6.2831853);
