@@ -12,6 +12,9 @@
 #include <allegro.h>
 
 #include <cerrno>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +33,11 @@ int main(int argc, char **argv)
     int spacing = argc > 5 ? std::atoi(argv[5]) : 40;
     if (spacing < 20)
         spacing = 20;
+    // The output folder is made when missing (its parent must exist).
+    if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "preview: cannot create the output folder %s\n", out.c_str());
+        return 1;
+    }
     install_allegro(SYSTEM_NONE, &errno, std::atexit);
     set_color_depth(32);
     set_color_conversion(COLORCONV_TOTAL);

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,11 @@ int main(int argc, char **argv)
     if (every < 1)
         every = 1;
     unsigned seed = argc > 4 ? (unsigned)std::strtoul(argv[4], nullptr, 10) : 20240611u;
+    // The output folder is made when missing (its parent must exist).
+    if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "tour: cannot create the output folder %s\n", out.c_str());
+        return 1;
+    }
     if (chdir(argv[1]) != 0) {
         std::fprintf(stderr, "tour: cannot enter the data folder %s\n", argv[1]);
         return 1;
