@@ -154,28 +154,6 @@ const level_content contents[6] = {
 
 #undef ROWS
 
-// Stands in for a level picture that could not be loaded: every texel of
-// height 0, so nothing is solid and everything is transparent, with the
-// overlay a renderer and the frame expect.
-hd_image *make_empty_level()
-{
-    hd_image *image = static_cast<hd_image *>(std::calloc(1, sizeof(hd_image)));
-    if (!image)
-        return nullptr;
-    image->pixels = static_cast<texel *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
-    image->normals =
-        static_cast<normal *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
-    image->w = LEVEL_W;
-    image->h = LEVEL_H;
-    image->overlay = create_bitmap(LEVEL_W, LEVEL_H);
-    if (!image->pixels || !image->normals || !image->overlay) {
-        destroy_hd(image);
-        return nullptr;
-    }
-    clear_to_color(image->overlay, bitmap_mask_color(image->overlay));
-    return image;
-}
-
 // Step 2 of a fresh start: everything of the previous level goes.  The
 // rectangles of the warp blocks and the lights' phases stay; only their
 // `target` and `active` are cleared.
@@ -234,7 +212,7 @@ void load_content(int number)
     if (level_failed) {
         std::fprintf(stderr, "level %i: cannot load the level picture %s / %s; playing on an empty level\n",
                      number, c.colour_file, c.bump_file);
-        level = make_empty_level();
+        level = create_blank_hd(LEVEL_W, LEVEL_H);
     }
 
     sprites_amount = c.sprite_count;

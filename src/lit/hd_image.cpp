@@ -55,6 +55,24 @@ hd_image *load_hd(const char *colour_file, const char *bump_file)
     return image;
 }
 
+hd_image *create_blank_hd(int w, int h)
+{
+    hd_image *image = static_cast<hd_image *>(std::calloc(1, sizeof(hd_image)));
+    if (!image)
+        return nullptr;
+    image->pixels = static_cast<texel *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
+    image->normals = static_cast<normal *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
+    image->w = w;
+    image->h = h;
+    image->overlay = create_bitmap(w, h);
+    if (!image->pixels || !image->normals || !image->overlay) {
+        destroy_hd(image);
+        return nullptr;
+    }
+    clear_to_color(image->overlay, bitmap_mask_color(image->overlay));
+    return image;
+}
+
 void destroy_hd(hd_image *image)
 {
     if (!image)

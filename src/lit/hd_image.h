@@ -35,6 +35,11 @@ extern hd_image *level;
 hd_image *load_hd(const char *colour_file, const char *bump_file);
 void destroy_hd(hd_image *image);  // null is fine
 
+// A w x h lit picture with every texel and normal zero (transparent, never
+// solid, never lit) and its overlay in the mask colour; null when memory or
+// the bitmap cannot be had.  Stands in for a level picture that failed.
+hd_image *create_blank_hd(int w, int h);
+
 // a: height of the right neighbour, b: of the lower neighbour, c: of the texel.
 void cross(unsigned int a, unsigned int b, unsigned int c, normal *out);
 

@@ -53,14 +53,7 @@ void start_fresh_game()
 hd_image *make_level_image()
 {
     start_headless_allegro();
-    hd_image *image = static_cast<hd_image *>(std::calloc(1, sizeof(hd_image)));
-    image->pixels = static_cast<texel *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
-    image->normals = static_cast<normal *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
-    image->w = LEVEL_W;
-    image->h = LEVEL_H;
-    image->overlay = create_bitmap(LEVEL_W, LEVEL_H);
-    clear_to_color(image->overlay, bitmap_mask_color(image->overlay));
-    return image;
+    return create_blank_hd(LEVEL_W, LEVEL_H);
 }
 
 void paint_level(hd_image *image, int x, int y, int height, int r, int g, int b)
