@@ -51,6 +51,9 @@ static const std::chrono::milliseconds camera_retry_pause(100);
 
 // Owned by the main thread (setup and release only).
 static cv::VideoCapture *capture = nullptr;
+static int camera_index = 0;                // the webcam to open
+static std::string chosen_source;           // replaces the environment's when set
+static bool source_chosen = false;
 static std::thread grabber;
 static bool release_registered = false;
 
@@ -257,17 +260,17 @@ void setup_camera_source(const char *source)
     quiet_opencv();
 
     int from_file = source && *source;
-    std::string name = from_file ? source : "camera 0";
+    std::string name = from_file ? source : "camera " + std::to_string(camera_index);
     if (from_file)
-        std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera 0\n",
-                     source, CAMERA_SOURCE_VARIABLE);
+        std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera %i\n",
+                     source, source_chosen ? "--camera-source" : CAMERA_SOURCE_VARIABLE, camera_index);
 
     try {
         capture = new cv::VideoCapture();
         if (from_file)
             capture->open(source, file_reader_for(source));
         else
-            capture->open(0);
+            capture->open(camera_index);
         if (capture->isOpened()) {
             for (const int *setting : camera_settings)
                 capture->set(setting[0], setting[1]);
@@ -286,9 +289,16 @@ void setup_camera_source(const char *source)
     start_picture_grabber(read_capture, from_file, name.c_str());
 }
 
+void choose_camera(int index, const char *source)
+{
+    camera_index = index;
+    source_chosen = source != nullptr;
+    chosen_source = source ? source : "";
+}
+
 void setup_camera()
 {
-    setup_camera_source(std::getenv(CAMERA_SOURCE_VARIABLE));
+    setup_camera_source(source_chosen ? chosen_source.c_str() : std::getenv(CAMERA_SOURCE_VARIABLE));
 }
 
 void release_camera()
@@ -305,6 +315,9 @@ void release_camera()
 void reset_camera()
 {
     release_camera();
+    camera_index = 0;
+    chosen_source.clear();
+    source_chosen = false;
     said_no_pictures = false;
     frame_present = false;
     frame_serial = 0;

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-void setup_camera();    // opens camera 0 and sets its seven properties
+void setup_camera();    // opens the chosen camera (0) and sets its seven properties
 void find_candle();     // once per pass, camera build only
 void release_camera();  // shutdown
 
@@ -28,6 +28,11 @@ enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
 // otherwise a picture sequence or .avi file as above.  setup_camera reads
 // CAMERA_SOURCE_VARIABLE and calls this.
 void setup_camera_source(const char *source);
+
+// Which camera setup_camera opens: webcam number index (0 unless the player
+// asks for another), and a source that, when not null, takes the place of
+// CAMERA_SOURCE_VARIABLE.
+void choose_camera(int index, const char *source);
 
 // Puts the camera back to its start: no capture, no picture, nothing said.
 void reset_camera();

@@ -1,19 +1,21 @@
-// The entry function's work: start-up with its console lines, the tick timer,
-// the main loop, screenshots and shutdown.
+// The entry function's work: the command line, start-up with its console
+// lines, the tick timer, the main loop and shutdown.
 #include "core/game.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "camera/camera.h"
 #include "core/console.h"
+#include "core/data_search.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "core/pointer.h"
+#include "core/screenshots.h"
 #include "core/state.h"
 #include "core/tick.h"
 #include "draw/frame.h"
@@ -34,33 +36,31 @@ void timer()
     tim.fetch_add(1);
 }
 
-// Saves the level view (frame rows 20..99) as sss/shotNNNN.bmp.  The folder
-// is made when missing; a failed save is reported, and the caller advances
-// the counter either way.
-int save_screenshot(BITMAP *shot, BITMAP *frame, int counter)
+// Full screen first, as the game is meant to be played; a window when the
+// display cannot switch (or when the player asks for one).  Full screen is
+// always 640x480; a window shows the frame `scale` times enlarged.  Returns 0
+// when a mode is set, with the pointer mapped to the mode's scale.
+static int open_screen(display_mode mode, int scale)
 {
-    blit(frame, shot, 0, VIEW_TOP, 0, 0, FRAME_W, VIEW_H);
-    if (mkdir("sss", 0755) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "cannot create the screenshot folder sss: %s\n", std::strerror(errno));
-    char name[64];
-    std::snprintf(name, sizeof name, "sss/shot%04i.bmp", counter);
-    if (save_bmp(name, shot, nullptr) != 0) {
-        std::fprintf(stderr, "cannot save the screenshot %s\n", name);
-        return -1;
+    const int window_w = FRAME_W * scale, window_h = FRAME_H * scale;
+    if (mode != DISPLAY_WINDOW) {
+        if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) == 0) {
+            screen_scale = SCREEN_W / FRAME_W;
+            return 0;
+        }
+        if (mode == DISPLAY_FULLSCREEN) {
+            std::fprintf(stderr, "cannot switch to a 640x480 full screen in 32-bit colour: %s\n",
+                         allegro_error);
+            return -1;
+        }
+        std::fprintf(stderr, "no 640x480 full screen (%s); opening a window instead\n", allegro_error);
     }
-    return 0;
-}
-
-// Fullscreen first, as the game is meant to be played; a window when the
-// display cannot switch.  Returns 0 when a mode is set.
-static int open_screen()
-{
-    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) == 0)
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_w, window_h, 0, 0) == 0) {
+        screen_scale = SCREEN_W / FRAME_W;
         return 0;
-    std::fprintf(stderr, "no 640x480 full screen (%s); opening a window instead\n", allegro_error);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) == 0)
-        return 0;
-    std::fprintf(stderr, "cannot open a 640x480 screen in 32-bit colour: %s\n", allegro_error);
+    }
+    std::fprintf(stderr, "cannot open a %ix%i window in 32-bit colour: %s\n", window_w, window_h,
+                 allegro_error);
     return -1;
 }
 
@@ -76,7 +76,28 @@ static void shut_down()
 
 int game_main(int argc, char **argv)
 {
-    (void)argc;
+    // The command line is read, and the game's files found, before the game
+    // says anything: without options the console is exactly as it always was.
+    game_options options;
+    std::string refused;
+    if (parse_options(argc, argv, &options, &refused) != OPTIONS_OK) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        return 2;
+    }
+    if (options.help) {
+        print_usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        print_version(stdout);
+        return 0;
+    }
+    if (mouse_driven && (options.camera_given || options.camera_source_given))
+        std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n",
+                     program_name());
+    if (!find_data_folder(options.data, std::getenv(DATA_VARIABLE), running_program_dir()))
+        return 1;
+    choose_camera(options.camera, options.camera_source_given ? options.camera_source.c_str() : nullptr);
 
     say("******************************\n");
     say("*         GLOWMITES          *\n");
@@ -105,13 +126,14 @@ int game_main(int argc, char **argv)
     say("  sound...");
     FSOUND_Init(44100, 32, 0);
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv ? argv[0] : nullptr);
-    glass = load_wav("glass.wav");
+    glass = load_wav(game_file("glass.wav").c_str());
     if (!glass)
-        std::fprintf(stderr, "cannot load the sound glass.wav: the burst will be silent\n");
+        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
+                     game_file("glass.wav").c_str());
     if (sound_failed)
         say("NO SOUND!");
     set_color_depth(32);
-    if (open_screen() != 0) {
+    if (open_screen(options.display, options.scale) != 0) {
         allegro_exit();
         return 1;
     }
@@ -120,9 +142,10 @@ int game_main(int argc, char **argv)
     say(" OK!\n");
 
     say("  font rendering...");
-    letters = load_bitmap_font("font.bmp", nullptr, nullptr);
+    letters = load_bitmap_font(game_file("font.bmp").c_str(), nullptr, nullptr);
     if (!letters)
-        std::fprintf(stderr, "cannot load the font font.bmp: the text strips stay dark\n");
+        std::fprintf(stderr, "cannot load the font %s: the text strips stay dark\n",
+                     game_file("font.bmp").c_str());
     header = create_text_line();
     footer = create_text_line();
     if (!header || !footer) {
@@ -154,7 +177,6 @@ int game_main(int argc, char **argv)
     say("Starting up...");
     beginlevel(current_level, 0);
 
-    int shots = 0;
     while (!key[KEY_ESC]) {
         clear_to_color(active_page, makecol(0, 0, 0));
 
@@ -170,14 +192,12 @@ int game_main(int argc, char **argv)
         if (!mouse_driven)
             find_candle();
 
-        if (key[KEY_S]) {
-            save_screenshot(shot, active_page, shots);
-            shots++;
-        }
+        if (key[KEY_S])
+            take_screenshot(shot, active_page);
 
         // The pointer dot comes after the screenshot so that shots never show it.
         if (mouse_driven)
-            putpixel(active_page, mouse_x / 4, mouse_y / 4 + VIEW_TOP, makecol(255, 255, 255));
+            putpixel(active_page, pointer_x() / 4, pointer_y() / 4 + VIEW_TOP, makecol(255, 255, 255));
 
         stretch_blit(active_page, screen, 0, 0, FRAME_W, FRAME_H, 0, 0, SCREEN_W, SCREEN_H);
         vsync();
@@ -196,4 +216,7 @@ void reset_all_state()
     reset_warpblocks();
     reset_particles();
     reset_catalogue();
+    reset_screenshots();
+    set_data_folder(nullptr);
+    screen_scale = 4;
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/console.h"
+#include "core/pointer.h"
 #include "core/state.h"
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
@@ -160,9 +161,10 @@ void timer_proc()
     // The mouse build reads the pointer every tick, with the scroll of the
     // previous tick; the camera build keeps what the candle finder set.
     if (mouse_driven) {
-        fmx = mouse_x * POINTER_SCALE + scroll;
-        fmy = mouse_y * POINTER_SCALE;
-        mx = mouse_x / 4 + scroll;
+        int screen_x = pointer_x(), screen_y = pointer_y();
+        fmx = screen_x * POINTER_SCALE + scroll;
+        fmy = screen_y * POINTER_SCALE;
+        mx = screen_x / 4 + scroll;
         candlesize = 50;
     }
 

@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "core/console.h"
+#include "core/files.h"
+#include "core/pointer.h"
 #include "core/state.h"
 #include "levels/warp.h"
 #include "lit/hd_image.h"
@@ -184,7 +186,7 @@ void set_environment(int number)
     // exits of levels 1 and 2 share one rectangle.
     fx = static_cast<int>(flx);
     fy = static_cast<int>(fly);
-    position_mouse(e.mouse_x, e.mouse_y);
+    place_pointer(e.mouse_x, e.mouse_y);
     highlight = e.highlight;
     lowlight = e.lowlight;
     // The strips exist from start-up on; a tool that plays levels without
@@ -207,22 +209,22 @@ void load_content(int number)
 {
     const level_content &c = contents[number - 1];
 
-    level = load_hd(c.colour_file, c.bump_file);
+    level = load_hd(game_file(c.colour_file).c_str(), game_file(c.bump_file).c_str());
     bool level_failed = level == nullptr;
     if (level_failed) {
         std::fprintf(stderr, "level %i: cannot load the level picture %s / %s; playing on an empty level\n",
-                     number, c.colour_file, c.bump_file);
+                     number, game_file(c.colour_file).c_str(), game_file(c.bump_file).c_str());
         level = create_blank_hd(LEVEL_W, LEVEL_H);
     }
 
     sprites_amount = c.sprite_count;
     for (int i = 0; i < c.sprite_count; i++) {
         const sprite_row &s = c.sprites[i];
-        sprites[i] = load_hd_sprite(s.colour_file, s.bump_file, s.x, s.y, s.behaviour, s.anim_step,
-                                    s.param, s.kind, s.frames);
+        sprites[i] = load_hd_sprite(game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str(),
+                                    s.x, s.y, s.behaviour, s.anim_step, s.param, s.kind, s.frames);
         if (!sprites[i])
             std::fprintf(stderr, "level %i: cannot load sprite %i from %s / %s; its slot stays empty\n",
-                         number, i, s.colour_file, s.bump_file);
+                         number, i, game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str());
     }
 
     if (number == 1) {
@@ -258,12 +260,12 @@ void start_music(int number)
         return;
     if (handle)
         FSOUND_Stream_Close(handle);
-    handle = FSOUND_Stream_Open(music, FSOUND_LOOP_NORMAL, 0, 0);
+    handle = FSOUND_Stream_Open(game_file(music).c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     if (handle)
         FSOUND_Stream_Play(0, handle);
     else
         std::fprintf(stderr, "level %i: cannot open the music %s; the level runs silent\n", number,
-                     music);
+                     game_file(music).c_str());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@ Scenarios:
   no-camera       camera 0 as the game opens it; skipped on a machine that
                   has a camera, since a test never uses a real one
   missing-source  GLOWMITES_CAMERA_SOURCE names pictures that do not exist
+  camera-options  --camera 7 opens webcam 7; --camera-source replaces the
+                  environment's source
   source-preview  GLOWMITES_CAMERA_SOURCE names a sequence of pictures of a
                   moving bright spot; its mirrored preview shows on the screen
   candle-follow   GLOWMITES_CAMERA_SOURCE names pictures of a candle that
@@ -98,10 +100,10 @@ def xdotool(display, *args):
     subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), check=True)
 
 
-def play(program, data_dir, work, display, source, middle):
-    """Starts the game in work (the game's files linked in), checks that its
-    main loop runs, runs middle(proc, err_path), ends it with Escape.
-    Returns (stdout, stderr)."""
+def play(program, data_dir, work, display, source, middle, args=()):
+    """Starts the game in work (the game's files linked in) with options
+    args, checks that its main loop runs, runs middle(proc, err_path), ends
+    it with Escape.  Returns (stdout, stderr)."""
     if os.path.isdir(data_dir):
         for name in os.listdir(data_dir):
             if name != "sss":
@@ -113,7 +115,7 @@ def play(program, data_dir, work, display, source, middle):
         env["GLOWMITES_CAMERA_SOURCE"] = source
     out_path, err_path = os.path.join(work, "stdout.txt"), os.path.join(work, "stderr.txt")
     with open(out_path, "w") as out, open(err_path, "w") as err:
-        proc = subprocess.Popen([program], cwd=work, env=env, stdout=out, stderr=err)
+        proc = subprocess.Popen([program, *args], cwd=work, env=env, stdout=out, stderr=err)
     try:
         wait_for("the start-up to reach the level", lambda: "Starting up..." in read(out_path), proc)
         # Keys reach the game only while the pointer is over its window.
@@ -144,8 +146,8 @@ def expect(condition, message, stdout, stderr):
         raise Failure("%s\n--- stdout\n%s\n--- stderr\n%s" % (message, stdout, stderr))
 
 
-def no_camera(program, data_dir, work, display, source):
-    stdout, stderr = play(program, data_dir, work, display, source, lambda proc, err: None)
+def no_camera(program, data_dir, work, display, source, args=()):
+    stdout, stderr = play(program, data_dir, work, display, source, lambda proc, err: None, args)
     expect("Setting up camera...DONE!\n" in stdout, "no camera step on stdout", stdout, stderr)
     # Said once, though every pass looked for a picture.
     expect(stderr.count("no camera could be opened") == 1, "the missing camera not said exactly once",
@@ -170,6 +172,27 @@ def scenario_missing_source(program, data_dir, work, display):
     stderr = no_camera(program, data_dir, work, display, source)
     if source not in stderr:
         raise Failure("the message does not name the source:\n" + stderr)
+    return 0
+
+
+def scenario_camera_options(program, data_dir, work, display):
+    """--camera N opens webcam N; --camera-source takes the place of the
+    environment's source."""
+    if glob.glob("/dev/video7"):
+        print("this machine has a camera 7; a test never uses a real one")
+        return SKIP
+    first = os.path.join(work, "first")
+    os.mkdir(first)
+    stderr = no_camera(program, data_dir, first, display, None, ["--camera", "7"])
+    if "(camera 7)" not in stderr:
+        raise Failure("the message does not name camera 7:\n" + stderr)
+    second = os.path.join(work, "second")
+    os.mkdir(second)
+    chosen = os.path.join(second, "chosen%03d.bmp")
+    stderr = no_camera(program, data_dir, second, display, os.path.join(second, "env%03d.bmp"),
+                       ["--camera-source", chosen])
+    if chosen not in stderr or "env%03d" in stderr or "--camera-source" not in stderr:
+        raise Failure("--camera-source did not replace the environment's source:\n" + stderr)
     return 0
 
 
@@ -397,6 +420,7 @@ def scenario_candle_follow(program, data_dir, work, display):
 SCENARIOS = {
     "no-camera": scenario_no_camera,
     "missing-source": scenario_missing_source,
+    "camera-options": scenario_camera_options,
     "source-preview": scenario_source_preview,
     "candle-follow": scenario_candle_follow,
 }

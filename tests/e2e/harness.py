@@ -62,19 +62,32 @@ class Xvfb:
 
 class Game:
     """One run of a program in a fresh working folder.  data_dir, when given,
-    supplies the game's files (linked into the folder)."""
+    supplies the game's files (linked into the folder); files limits them to
+    those named.  The game takes its files from the first folder that holds
+    "level1_c.bmp"; a folder given fewer files than all of them gets an empty
+    (damaged) "level1_c.bmp" unless that is linked too, so that the game reads
+    from this folder and not from the build's data folder beside the program.
+    mark=False leaves that out (the game then looks further).  args are the
+    program's options; cwd, when given, is the working folder instead of a
+    fresh one; run_as wraps the command (for example to drop privileges)."""
 
-    def __init__(self, program, env, data_dir=None, files=None):
+    def __init__(self, program, env, data_dir=None, files=None, args=(), mark=True,
+                 cwd=None, run_as=()):
         self.dir = tempfile.mkdtemp(prefix="glowmites-e2e-")
+        self.cwd = cwd or self.dir
         if data_dir:
             for name in os.listdir(data_dir):
                 if files is None or name in files:
                     os.symlink(os.path.join(data_dir, name), os.path.join(self.dir, name))
+        complete = data_dir is not None and files is None
+        marker = os.path.join(self.dir, "level1_c.bmp")
+        if not complete and mark and not os.path.exists(marker):
+            open(marker, "wb").close()
         self.out_path = os.path.join(self.dir, "stdout.txt")
         self.err_path = os.path.join(self.dir, "stderr.txt")
         self.out = open(self.out_path, "wb")
         self.err = open(self.err_path, "wb")
-        self.proc = subprocess.Popen([program], cwd=self.dir, env=env,
+        self.proc = subprocess.Popen([*run_as, program, *args], cwd=self.cwd, env=env,
                                      stdout=self.out, stderr=self.err,
                                      stdin=subprocess.DEVNULL)
 
@@ -97,7 +110,7 @@ class Game:
         return False
 
     def wait_for_file(self, relpath, deadline=DEADLINE):
-        path = os.path.join(self.dir, relpath)
+        path = os.path.join(self.cwd, relpath)
         end = time.monotonic() + deadline
         while time.monotonic() < end:
             if os.path.exists(path) and os.path.getsize(path) > 0:
@@ -125,10 +138,11 @@ class Game:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def press_escape(x, game):
+def press_escape(x, game, at=(320, 240)):
     """Holds Escape until the program ends (the loop polls the key once per
-    pass); returns the exit status, or None when it never ended."""
-    x.xdotool("mousemove", "320", "240")
+    pass), with the pointer at `at` (over the game's window); returns the exit
+    status, or None when it never ended."""
+    x.xdotool("mousemove", str(at[0]), str(at[1]))
     x.xdotool("keydown", "Escape")
     status = game.wait_exit()
     x.xdotool("keyup", "Escape")

@@ -5,6 +5,8 @@
 // before it closes the audio layer).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -106,6 +108,11 @@ TEST_F(SoundGameMusic, LevelOneMusicIsHeardAndTheGameEndsCleanlyWhileItPlays)
     ASSERT_EQ(0, mkdir(play.c_str(), 0755));
     // Two seconds of a tone, looping for as long as level 1 runs.
     ASSERT_EQ(0, write_test_mp3(play + "/lv1.mp3", make_tone(2 * 44100, 44100, MUSIC_HZ, MUSIC_HZ), 2, 44100));
+    // The game reads its files from the first folder holding level1_c.bmp;
+    // an empty one makes it this folder (and the level picture a damaged one).
+    std::FILE *mark = std::fopen((play + "/level1_c.bmp").c_str(), "w");
+    ASSERT_NE(mark, nullptr);
+    std::fclose(mark);
 
     std::string wav = desk.dir + "/game.wav";
     int rec = start_recording(&desk, wav);
