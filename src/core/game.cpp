@@ -130,6 +130,14 @@ int game_main(int argc, char **argv)
     if (!glass)
         std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
                      game_file("glass.wav").c_str());
+    // With no sound device Allegro still "succeeds", with its silent driver
+    // and no voices: that is no sound too, and is said as such.
+    if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
+        sound_failed = 1;
+        std::fprintf(stderr, "no sound device was found: the game plays without sound\n");
+    } else if (sound_failed) {
+        std::fprintf(stderr, "cannot start the sound: %s\n", allegro_error);
+    }
     if (sound_failed)
         say("NO SOUND!");
     set_color_depth(32);

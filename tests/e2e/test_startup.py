@@ -108,6 +108,21 @@ class StartUp(unittest.TestCase):
         self.assertIn("glass.wav", game.stderr())
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
 
+    def test_without_a_sound_device_it_says_no_sound(self):
+        # An ALSA configuration that defines no device, and no OSS device on
+        # these machines: Allegro falls back to its silent driver.
+        with tempfile.NamedTemporaryFile("w", suffix=".conf") as empty:
+            env = dict(self.x.env(), ALSA_CONFIG_PATH=empty.name)
+            env.pop("PULSE_SERVER", None)
+            game = Game(MOUSE, env, data_dir=DATA)
+            self.games.append(game)
+            self.x.xdotool("mousemove", "320", "240")
+            self.assertTrue(game.wait_for_output("Starting up..."), game.stderr())
+            self.assertTrue(game.stdout().startswith(
+                STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!")), game.stdout())
+            self.assertIn("no sound device was found", game.stderr())
+            self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+
     def test_without_a_display_it_says_so_and_exits_1(self):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
