@@ -66,6 +66,9 @@ static int open_screen(display_mode mode, int scale)
 
 static void shut_down()
 {
+    // The music's feeders stop and give their voices back before Allegro's
+    // sound goes; then the designed order.
+    fsound_stop_all();
     remove_timer();
     remove_sound();
     FSOUND_Close();

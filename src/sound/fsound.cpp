@@ -1,14 +1,17 @@
-// The audio layer: the list of open music streams, the thread that feeds
-// each playing stream into an Allegro audio stream, and the guard that stops
-// those threads before Allegro's sound driver goes away.
+// The audio layer: the list of open music streams, and the thread that feeds
+// each playing stream into an Allegro audio stream.
 //
 // Threads: the main thread makes every call of the layer.  A playing stream
 // has a feeder thread that alone touches its decoder and its Allegro audio
 // stream until it is joined.  Allegro's own mixing runs on Allegro's threads.
+//
+// Allegro's remove_sound() takes every voice away, while a feeder may be
+// inside Allegro's stream calls for its voice; so the game's shutdown first
+// calls fsound_stop_all(), which joins every feeder and gives every voice
+// back, and only then removes the sound driver.
 #include "sound/fsound.h"
 
 #include <allegro.h>
-#include <allegro/internal/aintern.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,7 +37,7 @@ struct FSOUND_STREAM {
     std::mutex lock;                // guards the wait of the feeder
     std::condition_variable wake;
     std::atomic<int> stop{0};
-    int voice_gone = 0;             // Allegro tore the stream's voice down
+    DIGI_DRIVER *driver = nullptr;  // the sound driver the stream plays on
     FSOUND_STREAM *next = nullptr;  // the list of open streams
 };
 
@@ -83,88 +86,29 @@ static void stop_feeder(FSOUND_STREAM *s)
     s->feeder.join();
 }
 
+// Gives the stream's Allegro voice back.  Should the sound driver have gone
+// from under a playing stream (remove_sound without fsound_stop_all first),
+// its voice is already gone: only the stream's own sample and record are
+// left to free.
 static void release_audio(FSOUND_STREAM *s)
 {
     if (!s->audio)
         return;
-    if (s->voice_gone) {
-        // remove_sound has already stopped and freed the voice (or a new
-        // sound driver may own it now): only the stream's own sample and
-        // record are left, and they are still ours.
+    if (digi_driver == s->driver) {
+        stop_audio_stream(s->audio);
+    } else {
         destroy_sample(s->audio->samp);
         std::free(s->audio);
-    } else {
-        stop_audio_stream(s->audio);
     }
     s->audio = nullptr;
+    s->driver = nullptr;
 }
 
-// ---------------------------------------------------------------------------
-// The driver guard.  Allegro's remove_sound stops and releases every voice
-// and then shuts the driver, while a feeder may still be inside Allegro's
-// stream calls for its voice.  The game removes sound before it closes this
-// layer, so the layer puts a copy of the driver record in front of Allegro's
-// driver, whose voice and exit calls first join the feeder of that voice.
-
-static DIGI_DRIVER guarded_driver;
-static DIGI_DRIVER *plain_driver = nullptr;
-
-// Joins the feeders whose Allegro voice plays on physical voice phys (all
-// of them for phys < 0) and marks their voices as gone.
-static void stop_feeders_on(int phys)
-{
-    for (FSOUND_STREAM *s = open_streams; s; s = s->next) {
-        if (!s->audio)
-            continue;
-        if (phys >= 0 && _phys_voice[phys].num != s->audio->voice)
-            continue;
-        if (!s->feeder.joinable() && phys >= 0)
-            continue;  // our own stop_audio_stream, after the join
-        stop_feeder(s);
-        s->voice_gone = 1;
-    }
-}
-
-static void guarded_stop_voice(int voice)
-{
-    stop_feeders_on(voice);
-    plain_driver->stop_voice(voice);
-}
-
-static void guarded_release_voice(int voice)
-{
-    stop_feeders_on(voice);
-    plain_driver->release_voice(voice);
-}
-
-static void guarded_exit(int input)
-{
-    if (!input)
-        stop_feeders_on(-1);
-    plain_driver->exit(input);
-}
-
-static void guard_sound_driver()
-{
-    if (!digi_driver || digi_driver == &guarded_driver)
-        return;
-    plain_driver = digi_driver;
-    guarded_driver = *plain_driver;
-    if (plain_driver->stop_voice)
-        guarded_driver.stop_voice = guarded_stop_voice;
-    if (plain_driver->release_voice)
-        guarded_driver.release_voice = guarded_release_voice;
-    if (plain_driver->exit)
-        guarded_driver.exit = guarded_exit;
-    digi_driver = &guarded_driver;
-}
-
-static void unguard_sound_driver()
-{
-    if (digi_driver == &guarded_driver && plain_driver)
-        digi_driver = plain_driver;
-    plain_driver = nullptr;
-}
+// A program that exits without its shutdown (exit() from anywhere) runs the
+// handlers in reverse order of registration: this one, registered at the
+// first music played, after Allegro's own, so the feeders stop before
+// Allegro removes the sound.
+static bool stop_at_exit_registered = false;
 
 // ---------------------------------------------------------------------------
 // The calls of the game
@@ -229,12 +173,16 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream)
         return -1;
     int played_on = channel < 0 ? 0 : channel;
     if (stream->audio)
-        return stream->voice_gone ? -1 : played_on;
+        return played_on;
     // With no sound device Allegro's silent driver has no voice to give.
-    if (!_sound_installed || !digi_driver || digi_driver->voices <= 0)
+    if (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)
         return -1;
 
-    guard_sound_driver();
+    if (!stop_at_exit_registered) {
+        std::atexit(fsound_stop_all);
+        stop_at_exit_registered = true;
+    }
+    stream->driver = digi_driver;
     stream->audio = play_audio_stream(FEED_FRAMES, 16, TRUE, music_rate(stream->dec), 255, 128);
     if (!stream->audio) {
         std::fprintf(stderr, "no free sound voice for the music\n");
@@ -277,9 +225,16 @@ void FSOUND_Close()
         open_streams = s->next;
         destroy_stream(s);
     }
-    unguard_sound_driver();
     mix_rate = 44100;
     mix_channels = 32;
+}
+
+void fsound_stop_all()
+{
+    for (FSOUND_STREAM *s = open_streams; s; s = s->next) {
+        stop_feeder(s);
+        release_audio(s);
+    }
 }
 
 int fsound_streams_open()

@@ -16,8 +16,8 @@ enum { FSOUND_LOOP_NORMAL = 2 };
 // Records the mixing settings; may come before Allegro's install_sound and
 // touches no device.  Returns 1.
 int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
-// Stops and releases every stream still open.  Safe before or after
-// Allegro's remove_sound, and more than once.
+// Stops and releases every stream still open.  Safe more than once, and
+// after Allegro's remove_sound when fsound_stop_all came before it.
 void FSOUND_Close();
 // Opens a named OGG Vorbis or MP3 file; null when it cannot.
 // offset and length are accepted for the sake of the call sites and ignored:
@@ -30,6 +30,12 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream);
 // Stops the stream and releases everything of it; returns 1, or 0 for null
 // or a stream that is not open (already closed, or closed by FSOUND_Close).
 int FSOUND_Stream_Close(FSOUND_STREAM *stream);
+
+// Stops every playing stream: joins its feeder and gives its Allegro voice
+// back.  The streams stay open (FSOUND_Close or FSOUND_Stream_Close releases
+// them; FSOUND_Stream_Play starts one again).  The game calls it first in its
+// shutdown, before Allegro's remove_sound takes the voices away.
+void fsound_stop_all();
 
 // For tests: streams open now, and feeding threads still alive.
 int fsound_streams_open();

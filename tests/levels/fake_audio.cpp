@@ -20,6 +20,7 @@ static std::string stream_name(FSOUND_STREAM *s)
 
 int FSOUND_Init(int, int, unsigned int) { return 1; }
 void FSOUND_Close() {}
+void fsound_stop_all() {}
 
 FSOUND_STREAM *FSOUND_Stream_Open(const char *name, unsigned int mode, int offset, int length)
 {

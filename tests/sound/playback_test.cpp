@@ -118,6 +118,7 @@ protected:
     static void TearDownTestSuite()
     {
         // The game's shutdown order.
+        fsound_stop_all();
         remove_timer();
         remove_sound();
         FSOUND_Close();
@@ -251,10 +252,10 @@ TEST_F(SoundRealPlayback, AHundredPlayedStreamsLeaveNoThreadAndNoMemory)
     EXPECT_EQ(blocks, live_heap_blocks());
 }
 
-// The game shuts down with remove_timer(), remove_sound(), FSOUND_Close():
-// Allegro's driver goes while the music is still being fed.  The layer's
-// guard stops the feeder first; nothing crashes or hangs, and the stream is
-// released afterwards.
+// The game shuts down with fsound_stop_all(), remove_timer(), remove_sound(),
+// FSOUND_Close() while the music is being fed: the feeder stops and gives
+// its voice back before Allegro's driver goes; nothing crashes or hangs, and
+// the stream is released afterwards.
 TEST_F(SoundRealPlayback, TheGamesShutdownOrderIsSafeWhileMusicPlays)
 {
     for (int round = 0; round < 5; round++) {
@@ -264,9 +265,10 @@ TEST_F(SoundRealPlayback, TheGamesShutdownOrderIsSafeWhileMusicPlays)
         ASSERT_EQ(0, FSOUND_Stream_Play(0, s));
         pause_for(0.3 + 0.1 * round);
         int threads = threads_of_this_process();
-        remove_sound();
+        fsound_stop_all();
         EXPECT_EQ(0, fsound_feeders_running());
         EXPECT_LE(threads_of_this_process(), threads - 1);
+        remove_sound();
         FSOUND_Close();
         EXPECT_EQ(0, FSOUND_Stream_Close(s));  // already released
         // Sound comes back for the next round (and the other tests).
