@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages glowmites needs to build, run and test.
+# Installs the Debian packages glowmites needs to build, run, test and
+# package.
 # Safe to run again: only what is missing is installed.
 set -e
 
@@ -9,6 +10,8 @@ libgtest-dev libgmock-dev libbenchmark-dev
 liballegro4-dev
 libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
+libpng-dev
+dpkg-dev desktop-file-utils appstream man-db
 xvfb xdotool x11-utils imagemagick python3
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 "

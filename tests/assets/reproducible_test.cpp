@@ -1,6 +1,6 @@
 // The generator writes the same bytes on every run: two runs into two fresh
 // folders give identical files, and the same files the build put into the
-// data folder.
+// data folder; the same holds for the desktop icons in their own folder.
 #include "world.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +37,32 @@ std::string bytes(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-std::string run_generator()
+struct generated {
+    std::string data, icons;
+};
+
+generated run_generator()
 {
-    char tmpl[] = "/tmp/glow_assets_XXXXXX";
-    std::string dir = mkdtemp(tmpl);
-    std::string cmd = std::string("\"") + MAKE_ASSETS + "\" " + dir;
+    char data_tmpl[] = "/tmp/glow_assets_XXXXXX", icon_tmpl[] = "/tmp/glow_icons_XXXXXX";
+    generated g{mkdtemp(data_tmpl), mkdtemp(icon_tmpl)};
+    std::string cmd = std::string("\"") + MAKE_ASSETS + "\" " + g.data + " " + g.icons;
     EXPECT_EQ(std::system(cmd.c_str()), 0);
-    return dir;
+    return g;
+}
+
+// Both folders hold the same files, byte for byte, and the build's folder has
+// the same bytes under every one of those names.
+void expect_same_files(const std::string &a, const std::string &b, const std::string &build, size_t at_least)
+{
+    std::set<std::string> fa = files_in(a), fb = files_in(b);
+    EXPECT_EQ(fa, fb);
+    EXPECT_GE(fa.size(), at_least);
+    for (const std::string &f : fa) {
+        std::string ba = bytes(a + "/" + f);
+        EXPECT_FALSE(ba.empty()) << f;
+        EXPECT_TRUE(ba == bytes(b + "/" + f)) << f << " differs between two runs";
+        EXPECT_TRUE(ba == bytes(build + "/" + f)) << f << " differs from the build's copy";
+    }
 }
 
 void remove_dir(const std::string &dir)
@@ -57,16 +76,17 @@ void remove_dir(const std::string &dir)
 
 TEST(Reproducible, TwoRunsWriteIdenticalFiles)
 {
-    std::string a = run_generator(), b = run_generator();
-    std::set<std::string> fa = files_in(a), fb = files_in(b);
-    EXPECT_EQ(fa, fb);
-    EXPECT_GE(fa.size(), 44u);
-    for (const std::string &f : fa) {
-        std::string ba = bytes(a + "/" + f);
-        EXPECT_FALSE(ba.empty()) << f;
-        EXPECT_TRUE(ba == bytes(b + "/" + f)) << f << " differs between two runs";
-        EXPECT_TRUE(ba == bytes(data_path(f))) << f << " differs from the build's copy";
+    generated a = run_generator(), b = run_generator();
+    {
+        SCOPED_TRACE("game files");
+        expect_same_files(a.data, b.data, GLOW_DATA_DIR, 44);
     }
-    remove_dir(a);
-    remove_dir(b);
+    {
+        SCOPED_TRACE("icons");
+        expect_same_files(a.icons, b.icons, GLOW_ICON_DIR, 12);  // 6 sizes, 2 programs
+    }
+    for (const generated &g : {a, b}) {
+        remove_dir(g.data);
+        remove_dir(g.icons);
+    }
 }

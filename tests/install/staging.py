@@ -1,0 +1,86 @@
+"""The build's install layout (layout.json, written by CMake: prefix, program
+and data folders, app id, the game's files) and a staged install of it, as a
+packager makes one with DESTDIR.  A test that runs the installed programs
+uses stage() and runs Staged.program(name) from any folder: the game's files
+lie where an installation keeps them, under the stage's prefix."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+PROGRAMS = ("glowmites-mouse", "glowmites-camera")
+
+
+def layout():
+    """The install layout of the build under test (GLOW_LAYOUT names it)."""
+    with open(os.environ["GLOW_LAYOUT"]) as f:
+        return json.load(f)
+
+
+def expected_files(lay):
+    """Every path an install puts under the prefix, relative to it, and
+    whether it is a link: {path: link target or None}."""
+    app = lay["app_id"]
+    share = lay["datarootdir"]
+    files = {}
+    for program in PROGRAMS:
+        files[os.path.join(lay["bindir"], program)] = None
+    for name in lay["game_files"]:
+        files[os.path.join(lay["datadir"], name)] = None
+    for entry in (app, app + ".Camera"):
+        files[os.path.join(share, "applications", entry + ".desktop")] = None
+        for size in ICON_SIZES:
+            files[os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", entry + ".png")] = None
+    files[os.path.join(share, "metainfo", app + ".metainfo.xml")] = None
+    man6 = os.path.join(lay["mandir"], "man6")
+    files[os.path.join(man6, "glowmites.6.gz")] = None
+    for program in PROGRAMS:
+        files[os.path.join(man6, program + ".6.gz")] = "glowmites.6.gz"
+    for doc in ("README.md", "LICENSE"):
+        files[os.path.join(lay["docdir"], doc)] = None
+    return files
+
+
+class Staged:
+    """An install of the build into a fresh DESTDIR; root is the prefix
+    inside it."""
+
+    def __init__(self, lay):
+        self.lay = lay
+        self.destdir = tempfile.mkdtemp(prefix="glowmites-stage-")
+        env = dict(os.environ, DESTDIR=self.destdir)
+        done = subprocess.run([lay["cmake"], "--install", lay["build_dir"]], env=env,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode != 0:
+            raise RuntimeError("cmake --install failed:\n" + done.stdout.decode(errors="replace"))
+        self.root = self.destdir + lay["prefix"]
+
+    def path(self, relpath):
+        return os.path.join(self.root, relpath)
+
+    def program(self, name):
+        return self.path(os.path.join(self.lay["bindir"], name))
+
+    def data_dir(self):
+        return self.path(self.lay["datadir"])
+
+    def files(self):
+        """{path relative to the prefix: link target or None} of everything
+        installed (folders left out)."""
+        found = {}
+        for top, dirs, names in os.walk(self.destdir):
+            for name in names + [d for d in dirs if os.path.islink(os.path.join(top, d))]:
+                full = os.path.join(top, name)
+                rel = os.path.relpath(full, self.root)
+                found[rel] = os.readlink(full) if os.path.islink(full) else None
+        return found
+
+    def close(self):
+        shutil.rmtree(self.destdir, ignore_errors=True)
+
+
+def stage(lay=None):
+    return Staged(lay or layout())

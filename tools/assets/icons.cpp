@@ -1,0 +1,206 @@
+// The desktop icons, in the game's own look: a coarse grid of texels (the
+// game shows its 160 x 120 picture enlarged four times), cave rock of tilted
+// stones, lit only where the light falls on their relief, and in its middle
+// the glowmite, two white texels in a halo.  The mouse program's icon has the
+// creature as the light; the camera program's icon has a candle flame below
+// it as the light.  Written as PNG (RGBA, transparent outside the rounded
+// tile) with libpng, which stores no time or name, so two runs write the
+// same bytes.
+#include "icons.h"
+
+#include "paint.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+
+const int icon_sizes[] = {16, 32, 48, 64, 128, 256};
+const int icon_size_count = sizeof icon_sizes / sizeof icon_sizes[0];
+
+namespace {
+
+// Each size is a grid of texels shown enlarged by a whole factor, so every
+// texel stays a crisp square, as in the game.  The small sizes get one pixel
+// per texel (legible at 16: the creature is a single column of two pixels);
+// from 128 on a texel is four pixels, the game's own enlargement.
+struct icon_grid {
+    int size, texels, scale;
+};
+
+icon_grid grid_for(int size)
+{
+    if (size <= 32)
+        return {size, size, 1};
+    if (size <= 64)
+        return {size, size / 2, 2};
+    return {size, size / 4, 4};
+}
+
+struct icon_scene {
+    double light_x, light_y;  // the light, in tile units (0 .. 1, y down)
+    double mite_x, mite_y;    // the glowmite's middle
+    double mite_glow;         // strength of its halo
+    bool candle;              // a candle flame at the light
+};
+
+const icon_scene mouse_scene = {0.5, 0.5, 0.5, 0.5, 0.95, false};
+const icon_scene camera_scene = {0.5, 0.6, 0.5, 0.3, 0.7, true};
+
+const double CORNER = 0.19;     // radius of the tile's rounded corners
+const double STONE = 0.2;       // a stone's size: five across the tile
+const uint32_t STONE_SEED = 9107;
+
+// A texel centre inside the rounded tile.
+bool inside_tile(double x, double y)
+{
+    double cx = std::min(std::max(x, CORNER), 1.0 - CORNER);
+    double cy = std::min(std::max(y, CORNER), 1.0 - CORNER);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= CORNER * CORNER;
+}
+
+// One texel of rock: its colour and the slope of its relief (rising in the
+// direction of gx, gy).  Every stone is a dome, steepest at its foot, tipped
+// to a side of its own; the crevices between stones lie deep and dark.
+void rock(double x, double y, colour *c, double *gx, double *gy, double *crevice)
+{
+    cell_hit h = cells(x, y, STONE, STONE, STONE_SEED);
+    double pick = hash01((int)(h.id & 0xffff), (int)(h.id >> 16), STONE_SEED);
+    double tip = 6.2831853 * hash01((int)(h.id & 0xffff), 7, STONE_SEED ^ 0x51u);
+    colour brown{92, 74, 60}, slate{70, 76, 88};
+    *c = mix(brown, slate, pick < 0.35 ? 0.8 : 0.15);
+    *c = scale(*c, 0.8 + 0.4 * hash01((int)(h.id & 0xffff), 11, STONE_SEED));
+    double to_x = (h.cx - x) / STONE, to_y = (h.cy - y) / STONE;
+    double len = std::sqrt(to_x * to_x + to_y * to_y);
+    double t = 2.0 * h.d1 / (h.d1 + h.d2);  // 0 at the stone's middle, 1 at its foot
+    double dome = len > 1e-9 ? 0.9 * smoothstep(0.0, 0.7, t) / len : 0.0;
+    *gx = 0.5 * std::cos(tip) + dome * to_x;
+    *gy = 0.5 * std::sin(tip) + dome * to_y;
+    *crevice = smoothstep(0.03, 0.16, h.d2 - h.d1);
+}
+
+// A teardrop flame over the light point, bright in the middle; alpha 0
+// outside it.
+bool flame(const icon_scene &s, double x, double y, colour *c)
+{
+    double u = (y - (s.light_y - 0.1)) / 0.16;  // 0 at the tip, 1 at the base
+    if (u < 0.0 || u > 1.0)
+        return false;
+    double half = 0.075 * std::sin(u * 3.14159 * 0.85) + 0.01;
+    double dx = std::fabs(x - s.light_x);
+    if (dx > half)
+        return false;
+    double core = 1.0 - dx / half;
+    *c = mix(colour{235, 80, 20}, colour{255, 210, 70}, core);
+    *c = mix(*c, colour{255, 250, 220}, smoothstep(0.4, 1.0, core) * smoothstep(0.3, 0.9, u));
+    return true;
+}
+
+// The candle under the flame: wax lit from just above.
+bool candle_stick(const icon_scene &s, double x, double y, colour *c)
+{
+    double top = s.light_y + 0.06;
+    if (y < top || y > 0.93 || std::fabs(x - s.light_x) > 0.07)
+        return false;
+    double near = 1.0 - (y - top) / (0.93 - top);
+    *c = scale(colour{240, 226, 196}, 0.45 + 0.55 * near);
+    return true;
+}
+
+// The icon's texel grid as RGBA rows, enlarged to the picture's size.
+std::vector<uint8_t> draw_icon(const icon_scene &s, const icon_grid &g)
+{
+    int n = g.texels;
+    std::vector<uint8_t> texels((size_t)n * n * 4, 0);
+    // The creature: one texel wide and two high (its standing pose), two
+    // texels wide from the 64-texel grid on so it does not shrink to a speck.
+    int k = n >= 64 ? 2 : 1;
+    int mite_col = (int)(s.mite_x * n - k * 0.5), mite_row = (int)(s.mite_y * n - k);
+    double mite_cx = (mite_col + k * 0.5) / n, mite_cy = (mite_row + k) / (double)n;
+    for (int j = 0; j < n; j++)
+        for (int i = 0; i < n; i++) {
+            double x = (i + 0.5) / n, y = (j + 0.5) / n;
+            if (!inside_tile(x, y))
+                continue;
+            bool edge = !inside_tile(x - 1.0 / n, y) || !inside_tile(x + 1.0 / n, y) ||
+                        !inside_tile(x, y - 1.0 / n) || !inside_tile(x, y + 1.0 / n);
+            colour stone;
+            double gx, gy, crevice;
+            rock(x, y, &stone, &gx, &gy, &crevice);
+            double lx = s.light_x - x, ly = s.light_y - y;
+            double d = std::sqrt(lx * lx + ly * ly);
+            double facing = d > 1e-9 ? -(lx * gx + ly * gy) / d : 0.0;
+            double fall = 1.0 / (1.0 + (d / 0.28) * (d / 0.28));
+            double lum = fall * clamp01(0.12 + 1.1 * facing) * (0.15 + 0.85 * crevice);
+            // A faint rim keeps the tile's outline on a dark panel.
+            lum = std::max(lum, edge ? 0.2 : 0.05);
+            colour c = scale(stone, 2.4 * lum);
+            double mx = x - mite_cx, my = y - mite_cy;
+            double glow = s.mite_glow * std::exp(-(mx * mx + my * my) / (0.085 * 0.085));
+            c = mix(c, colour{255, 246, 214}, clamp01(glow));
+            colour lit;
+            if (s.candle && (flame(s, x, y, &lit) || candle_stick(s, x, y, &lit)))
+                c = lit;
+            if (i >= mite_col && i < mite_col + k && j >= mite_row && j < mite_row + 2 * k)
+                c = colour{255, 255, 255};
+            uint8_t *t = &texels[((size_t)j * n + i) * 4];
+            t[0] = (uint8_t)clamp_int((int)std::lround(c.r), 0, 255);
+            t[1] = (uint8_t)clamp_int((int)std::lround(c.g), 0, 255);
+            t[2] = (uint8_t)clamp_int((int)std::lround(c.b), 0, 255);
+            t[3] = 255;
+        }
+    std::vector<uint8_t> rgba((size_t)g.size * g.size * 4);
+    for (int y = 0; y < g.size; y++)
+        for (int x = 0; x < g.size; x++)
+            for (int ch = 0; ch < 4; ch++)
+                rgba[((size_t)y * g.size + x) * 4 + ch] = texels[((size_t)(y / g.scale) * n + x / g.scale) * 4 + ch];
+    return rgba;
+}
+
+// libpng reports errors by longjmp; the file is closed either way.
+bool write_png(const std::string &path, int size, const std::vector<uint8_t> &rgba)
+{
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, (png_uint_32)size, (png_uint_32)size, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < size; y++)
+        png_write_row(png, &rgba[(size_t)y * size * 4]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool make_icons(const std::string &dir)
+{
+    bool ok = true;
+    for (int i = 0; i < icon_size_count; i++) {
+        icon_grid g = grid_for(icon_sizes[i]);
+        std::string n = std::to_string(g.size);
+        ok = write_png(dir + "/glowmites-mouse_" + n + ".png", g.size, draw_icon(mouse_scene, g)) && ok;
+        ok = write_png(dir + "/glowmites-camera_" + n + ".png", g.size, draw_icon(camera_scene, g)) && ok;
+    }
+    return ok;
+}
