@@ -82,7 +82,7 @@ const std::string &screenshot_folder()
         return folder;  // nowhere better: the failure will say why
     folder = home + "/glowmites/sss";
     make_folders(folder, 0700);
-    std::fprintf(stderr, "the working folder cannot be written: screenshots go to %s\n",
+    std::fprintf(stderr, "the working folder is read-only: screenshots go to %s\n",
                  folder.c_str());
     return folder;
 }

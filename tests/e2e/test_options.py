@@ -48,6 +48,24 @@ class CommandLine(unittest.TestCase):
         self.assertIn("--camera-source PATH", camera_help)
         self.assertNotIn("--camera", run(PROGRAMS["glowmites-mouse"], "--help").stdout.decode())
 
+    def test_the_manual_and_help_name_the_same_options(self):
+        manual = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist",
+                              "glowmites.6.in")
+        with open(manual) as f:
+            lines = f.read().splitlines()
+        documented = set()
+        for before, line in zip(lines, lines[1:]):
+            if before == ".TP" and line.startswith((".B ", ".BI ")):
+                word = line.split()[1].replace("\\-", "-").strip('"')
+                if word.startswith("--"):
+                    documented.add(word)
+        offered = set()
+        for program in PROGRAMS.values():
+            for word in run(program, "--help").stdout.decode().split():
+                if word.startswith("--"):
+                    offered.add(word.rstrip(",."))
+        self.assertEqual(documented, offered)
+
     def test_a_bad_option_is_one_line_naming_it_and_exit_2_before_anything_starts(self):
         cases = [
             (["--bogus"], "--bogus"),
