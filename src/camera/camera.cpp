@@ -341,6 +341,11 @@ static bool take_newest_picture()
     return frame_present;
 }
 
+const unsigned char *take_camera_picture()
+{
+    return take_newest_picture() ? frame : nullptr;
+}
+
 void find_candle()
 {
     candlesize = 0;

@@ -8,16 +8,21 @@
 
 #include <cstddef>
 
+#include "core/state.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
+
 void setup_camera();    // opens the chosen camera (0) and sets its seven properties
 void find_candle();     // once per pass, camera build only
+
+// The picture find_candle would search now (the camera's newest, or the last
+// one again between two camera pictures); null when the camera gives none.
+// Valid until the next call.
+const unsigned char *take_camera_picture();
 void release_camera();  // shutdown
 
 // The search on one 160x120 picture of 3 bytes per pixel, rows back to back:
 // sets candlesize, fmx, fmy and previews bright pixels into active_page.
 void find_candle_in(const unsigned char *data, size_t bytes);
 
-// The picture the finder searches: 160 x 120 pixels of 3 bytes.
-enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
 
 // Names a picture sequence ("spot%03d.bmp", or the first file of a numbered
 // series) or an MJPEG .avi file that glowmites-camera reads instead of camera

@@ -55,9 +55,10 @@ int parse_options(int argc, char **argv, game_options *out, std::string *error)
         }
 
         bool takes_value = name == "--scale" || name == "--data" || name == "--camera" ||
-                           name == "--camera-source";
+                           name == "--camera-source" || name == "--record" || name == "--replay" ||
+                           name == "--frames";
         bool is_flag = name == "--help" || name == "-h" || name == "--version" ||
-                       name == "--window" || name == "--fullscreen";
+                       name == "--window" || name == "--fullscreen" || name == "--timedemo";
         if (!takes_value && !is_flag) {
             *error = refusal("unknown option \"" + arg + "\"");
             return OPTIONS_BAD;
@@ -106,7 +107,23 @@ int parse_options(int argc, char **argv, game_options *out, std::string *error)
             }
             out->camera_source = value;
             out->camera_source_given = true;
+        } else if (name == "--record" || name == "--replay" || name == "--frames") {
+            if (value.empty()) {
+                *error = refusal(name + (name == "--frames" ? " needs a folder" : " needs a file"));
+                return OPTIONS_BAD;
+            }
+            (name == "--record" ? out->record : name == "--replay" ? out->replay : out->frames) = value;
+        } else if (name == "--timedemo") {
+            out->timedemo = true;
         }
+    }
+    if ((out->timedemo || !out->frames.empty()) && out->replay.empty()) {
+        *error = refusal(std::string(out->timedemo ? "--timedemo" : "--frames") + " plays a replay: give --replay FILE");
+        return OPTIONS_BAD;
+    }
+    if (!out->record.empty() && !out->replay.empty()) {
+        *error = refusal("--record and --replay cannot go together");
+        return OPTIONS_BAD;
     }
     return OPTIONS_OK;
 }
@@ -138,6 +155,11 @@ void print_usage(std::FILE *to)
                      "                      numbered picture sequence (spot%%03d.bmp) or an MJPEG\n"
                      "                      .avi file\n");
     std::fprintf(to,
+                 "  --record FILE       record the game into the replay FILE\n"
+                 "  --replay FILE       play the replay FILE back in the game's window\n"
+                 "  --timedemo          with --replay: play it as fast as possible, without\n"
+                 "                      a display or sound, and print the time per pass\n"
+                 "  --frames DIR        with --replay: write every frame into DIR\n"
                  "  --help              show this help and exit\n"
                  "  --version           show the version and exit\n"
                  "\n");

@@ -20,6 +20,10 @@ struct game_options {
     bool camera_given = false;
     std::string camera_source;               // --camera-source PATH; empty when not given
     bool camera_source_given = false;
+    std::string record;                      // --record FILE: write a replay
+    std::string replay;                      // --replay FILE: play one back
+    bool timedemo = false;                   // with --replay: as fast as possible, headless
+    std::string frames;                      // with --replay: write every frame into this folder
 };
 
 enum { OPTIONS_OK = 0, OPTIONS_BAD = 2 };

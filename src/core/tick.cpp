@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "core/console.h"
-#include "core/pointer.h"
+#include "core/input.h"
 #include "core/state.h"
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
@@ -153,6 +153,9 @@ void kill_glowmite()
 
 void timer_proc()
 {
+    // What the player does this tick: the pointer, the buttons and Q.
+    take_tick_input();
+
     if (theend == 0)
         playtime += 1;
 
@@ -161,7 +164,7 @@ void timer_proc()
     // The mouse build reads the pointer every tick, with the scroll of the
     // previous tick; the camera build keeps what the candle finder set.
     if (mouse_driven) {
-        int screen_x = pointer_x(), screen_y = pointer_y();
+        int screen_x = input_pointer_x(), screen_y = input_pointer_y();
         fmx = screen_x * POINTER_SCALE + scroll;
         fmy = screen_y * POINTER_SCALE;
         mx = screen_x / 4 + scroll;
@@ -195,11 +198,12 @@ void timer_proc()
     }
 
     if (mouse_driven) {
-        if (mouse_b & 1) {
+        int buttons = input_buttons();
+        if (buttons & 1) {
             fintensity *= 2.5f;
             fstamina -= 5;
         }
-        if (mouse_b & 2) {
+        if (buttons & 2) {
             fstamina += 5;
             fintensity *= 0.0f;
         }
@@ -223,7 +227,7 @@ void timer_proc()
     sprite_connections_step();
     lights_flicker_step();
 
-    if (key[KEY_Q] && sprites_amount > 0 && sprites[0]) {
+    if (input_key_q() && sprites_amount > 0 && sprites[0]) {
         say("%f %i\n", static_cast<double>(sprites[0]->anim_phase), sprites[0]->cur_frame);
     }
 

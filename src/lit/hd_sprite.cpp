@@ -4,6 +4,7 @@
 #include "lit/hd_sprite.h"
 
 #include "core/console.h"
+#include "core/input.h"
 #include "core/state.h"
 #include "lit/lighting.h"
 #include "lit/picture.h"
@@ -135,7 +136,7 @@ void render_hd_sprite(hd_sprite *sprite)
 {
     if (!sprite || sprite->frame_w <= 0)
         return;
-    if (key[KEY_A])
+    if (input_key_a())
         print_sprite_offsets(sprite);
     if (!sprite->lit_frame)
         return;

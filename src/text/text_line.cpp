@@ -4,6 +4,7 @@
 // `footer` (made at start-up) and the text_line record.
 #include "text/text_line.h"
 
+#include "core/input.h"
 #include "core/state.h"
 #include "lit/hd_image.h"
 #include "lit/lighting.h"
@@ -232,7 +233,7 @@ void render_text(text_line *line)
 {
     if (!line)
         return;
-    if (key[KEY_Y])
+    if (input_key_y())
         print_text_normals(line);
     BITMAP *bmp = line->lit_bitmap;
     if (!bmp)
