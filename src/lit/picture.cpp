@@ -198,6 +198,7 @@ static bool read_headers(const unsigned char *head, size_t got, long long size, 
         }
     }
     l.palette_at = headers_end;
+    l.data_at = get32(head + 10);
     if (l.bits <= 8) {
         long long most = 1LL << l.bits;
         if (colours_used > most) {
@@ -206,10 +207,12 @@ static bool read_headers(const unsigned char *head, size_t got, long long size, 
             return false;
         }
         l.colours = colours_used ? colours_used : most;
+        // The core header has no count of colours: its palette is what lies
+        // between the headers and the pixels, as OS/2 writers left it.
+        if (header == CORE_HEADER && l.data_at >= l.palette_at && (l.data_at - l.palette_at) / 3 < most)
+            l.colours = (l.data_at - l.palette_at) / 3;
         headers_end += l.colours * l.entry_size;
     }
-
-    l.data_at = get32(head + 10);
     l.row_bytes = (l.w * l.bits + 31) / 32 * 4;
     if (l.data_at < headers_end) {
         std::snprintf(why, why_size, "damaged header: the pixels would start at byte %lld, inside the %s",
@@ -230,8 +233,9 @@ static bool read_headers(const unsigned char *head, size_t got, long long size, 
 }
 
 // A channel of mask width bits as 8 bits: wider ones keep their top bits,
-// narrower ones are scaled to 0..255 and rounded to nearest, which gives
-// Allegro's own 5 and 6-bit scales (_rgb_scale_5, _rgb_scale_6).
+// narrower ones repeat their bits down to the last of the 8 (so the
+// brightest value is 255), which is how Allegro's own 5 and 6-bit scales
+// (_rgb_scale_5, _rgb_scale_6) are made.
 static unsigned channel_8(uint32_t pixel, uint32_t mask)
 {
     int shift = 0, width = 0;
@@ -239,8 +243,10 @@ static unsigned channel_8(uint32_t pixel, uint32_t mask)
     uint32_t v = (pixel & mask) >> shift;
     if (width >= 8)
         return v >> (width - 8);
-    uint32_t top = (1u << width) - 1;
-    return (v * 255 + top / 2) / top;
+    uint32_t out = 0;
+    for (int at = 8 - width; at > -width; at -= width)
+        out |= at >= 0 ? v << at : v >> -at;
+    return out & 255;
 }
 
 // The plain copy of a checked file: a 40-byte header, the palette in 4-byte
