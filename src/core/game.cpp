@@ -24,6 +24,7 @@
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "sound/fsound.h"
+#include "text/font_file.h"
 #include "text/narration.h"
 #include "text/text_line.h"
 
@@ -120,9 +121,7 @@ int game_main(int argc, char **argv)
     say(" OK!\n");
 
     say("  font rendering...");
-    letters = load_bitmap_font("font.bmp", nullptr, nullptr);
-    if (!letters)
-        std::fprintf(stderr, "cannot load the font font.bmp: the text strips stay dark\n");
+    letters = load_font_file("font.bmp");  // null, and one line on stderr, when unusable
     header = create_text_line();
     footer = create_text_line();
     if (!header || !footer) {
