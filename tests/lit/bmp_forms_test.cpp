@@ -48,7 +48,7 @@ bmp_picture direct_picture()
     return p;
 }
 
-bmp_picture paletted_picture(int bits, int colours)
+bmp_picture paletted_picture(int colours)
 {
     bmp_picture p;
     p.w = W;
@@ -57,7 +57,6 @@ bmp_picture paletted_picture(int bits, int colours)
     for (int i = 0; i < colours; i++)
         p.palette.push_back({(i * 7) % 256, (i * 13) % 256, 255 - i});
     p.palette[1] = {255, 0, 255};
-    (void)bits;
     return p;
 }
 
@@ -122,7 +121,7 @@ std::vector<form_case> form_cases()
                     std::memcpy(f.mask, d.masks, sizeof f.mask);
                 if (header == 40 && alpha)
                     f.compression = BMP_ALPHA_MASKS;
-                bmp_picture pic = d.colours ? paletted_picture(d.bits, d.colours) : direct_picture();
+                bmp_picture pic = d.colours ? paletted_picture(d.colours) : direct_picture();
                 std::string name = std::to_string(header) + "-byte header, " +
                                    (top_down ? "top-down, " : "bottom-up, ") + d.name;
                 out.push_back({name, f, pic, plain_for(d, pic)});
@@ -151,12 +150,25 @@ bool same_pixels(BITMAP *a, BITMAP *b, std::string *where)
     return true;
 }
 
+// Allegro 4's own reader: 12 and 40-byte headers stored bottom-up, its
+// three mask sets only.
+bool allegro_reads(const bmp_form &f)
+{
+    if ((f.header != 12 && f.header != 40) || f.top_down || f.compression == BMP_ALPHA_MASKS)
+        return false;
+    if (f.compression != BMP_MASKS)
+        return true;
+    const uint32_t r = f.mask[0], b = f.mask[2];
+    return (b == 0x1f && (r == 0x7c00 || r == 0xf800)) || (b == 0xff && r == 0xff0000);
+}
+
 }  // namespace
 
 TEST_F(BmpForms, EveryFormLoadsAsThePlainFile)
 {
     std::vector<form_case> cases = form_cases();
     EXPECT_GT(cases.size(), 100u);
+    int compared_with_allegro = 0;
     for (const form_case &c : cases) {
         SCOPED_TRACE(c.name);
         write_file("form.bmp", bmp_bytes(c.form, c.pic));
@@ -175,9 +187,20 @@ TEST_F(BmpForms, EveryFormLoadsAsThePlainFile)
         if (!c.pic.palette.size() && c.form.bits >= 24) {
             EXPECT_EQ(bitmap_mask_color(got.bmp), getpixel(got.bmp, 0, 0));
         }
+        // The forms Allegro read before: the same picture as its own reader
+        // gives, so nothing that loaded has changed.
+        if (allegro_reads(c.form)) {
+            PALETTE pal;
+            BITMAP *old = load_bmp("form.bmp", pal);
+            ASSERT_NE(nullptr, old);
+            EXPECT_TRUE(same_pixels(got.bmp, old, &where)) << "Allegro's own reader differs at " << where;
+            destroy_bitmap(old);
+            compared_with_allegro++;
+        }
         release_picture(&got);
         release_picture(&want);
     }
+    EXPECT_EQ(14, compared_with_allegro);  // 40-byte header: 9 forms; 12-byte: 5
 }
 
 // Masks narrower than 8 bits are scaled to 0..255 by repeating their bits:
@@ -262,7 +285,7 @@ struct refused_case {
 };
 
 std::string good24() { return plain_bmp_bytes(direct_picture(), 0); }
-std::string good8() { return plain_bmp_bytes(paletted_picture(8, 256), 8); }
+std::string good8() { return plain_bmp_bytes(paletted_picture(256), 8); }
 std::string with32(std::string b, size_t at, uint32_t v)
 {
     set32(&b, at, v);
