@@ -32,6 +32,7 @@
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "sound/fsound.h"
+#include "text/font_file.h"
 #include "text/narration.h"
 #include "text/text_line.h"
 
@@ -170,10 +171,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
 
     say("  font rendering...");
-    letters = load_bitmap_font(game_file("font.bmp").c_str(), nullptr, nullptr);
-    if (!letters)
-        std::fprintf(stderr, "cannot load the font %s: the text strips stay dark\n",
-                     game_file("font.bmp").c_str());
+    letters = load_font_file(game_file("font.bmp").c_str());  // null, and one line on stderr, when unusable
     header = create_text_line();
     footer = create_text_line();
     if (!header || !footer) {

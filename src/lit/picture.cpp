@@ -1,5 +1,6 @@
-// Checked loading of the BMP pictures behind lit pictures and lit sprites, the
-// texels of a colour and bump pair, and the normals of a texel array.
+// Checked loading of the BMP pictures behind lit pictures, lit sprites and
+// the font, the texels of a colour and bump pair, and the normals of a texel
+// array.
 #include "lit/picture.h"
 
 #include <allegro.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 static void refuse(const char *who, const char *file, const char *reason)
 {
@@ -21,108 +23,415 @@ static uint32_t get32(const unsigned char *p)
 {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
-
-// Allegro's BMP reader believes the headers and does not notice a file that
-// ends early: it hands back a picture filled with whatever it read past the
-// end.  So the headers are read here first and the file must hold every row
-// they announce.  Run-length compressed pictures cannot be checked that way
-// and are refused (the game's pictures are uncompressed).
-static bool check_bmp_file(const char *who, const char *file, int max_w, int max_h)
+static void put16(std::vector<unsigned char> &v, unsigned x)
 {
-    errno = 0;
-    FILE *f = std::fopen(file, "rb");
-    if (!f) {
-        refuse(who, file, errno ? std::strerror(errno) : "cannot be opened");
+    v.push_back((unsigned char)(x & 255));
+    v.push_back((unsigned char)((x >> 8) & 255));
+}
+static void put32(std::vector<unsigned char> &v, uint32_t x)
+{
+    put16(v, x & 0xffff);
+    put16(v, x >> 16);
+}
+
+// The header kinds: the OS/2 core header, the Windows info header, and the
+// info header's later versions, which keep its first 40 bytes and add the
+// colour masks (52: red, green, blue; 56: and alpha), colour spaces (108)
+// and colour profiles (124).  OS/2's own 64-byte header numbers its
+// compressions differently and is not read.
+enum {
+    FILE_HEADER = 14,
+    CORE_HEADER = 12,
+    INFO_HEADER = 40,
+    MASKS_HEADER = 52,
+    ALPHA_MASKS_HEADER = 56,
+    OS2_HEADER = 64,
+    V4_HEADER = 108,
+    V5_HEADER = 124,
+    PLAIN_HEADERS = FILE_HEADER + INFO_HEADER,
+};
+
+enum { STORED = 0, RLE8 = 1, RLE4 = 2, BIT_MASKS = 3, HOLDS_JPEG = 4, HOLDS_PNG = 5, ALPHA_BIT_MASKS = 6 };
+
+// What the headers of a BMP file say, once every field used is checked.
+struct bmp_layout {
+    long long w, h;          // both at least 1
+    bool top_down;           // rows stored from the top (a negative height)
+    int bits;                // 1, 4, 8, 16, 24 or 32
+    bool masked;             // colours given by bit masks
+    uint32_t mask[3];        // red, green, blue, when masked
+    long long colours;       // palette entries, 1 to 8 bits
+    int entry_size;          // bytes per palette entry: 3 (core header) or 4
+    long long palette_at;    // byte offsets in the file
+    long long data_at;
+    long long row_bytes;     // rows are padded to four bytes
+};
+
+// One set run of bits: the mask's shift and width, or false.
+static bool mask_run(uint32_t mask, int *shift, int *width)
+{
+    if (mask == 0)
         return false;
-    }
-    unsigned char head[54];
-    size_t got = std::fread(head, 1, sizeof head, f);
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    bool read_failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (read_failed || size < 0) {
-        refuse(who, file, "cannot be read");
-        return false;
-    }
+    int s = 0;
+    while (!(mask >> s & 1))
+        s++;
+    int n = 0;
+    while (s + n < 32 && (mask >> (s + n) & 1))
+        n++;
+    if (s + n < 32 && (mask >> (s + n)) != 0)
+        return false;  // a gap: not one run
+    *shift = s;
+    *width = n;
+    return true;
+}
+
+// Reads the headers in head (the first got bytes of a file of size bytes)
+// and checks them; false with the reason in why.
+static bool read_headers(const unsigned char *head, size_t got, long long size, int max_w, int max_h,
+                         bmp_layout *out, char *why, int why_size)
+{
     if (got >= 2 && (head[0] != 'B' || head[1] != 'M')) {
-        refuse(who, file, "not a BMP picture");
+        std::snprintf(why, why_size, "not a BMP picture");
         return false;
     }
-    if (got < 26 || (got < 54 && get32(head + 14) != 12)) {
-        refuse(who, file, "truncated: the file ends inside its headers");
+    if (got < FILE_HEADER + 4) {
+        std::snprintf(why, why_size, "truncated: the file ends inside its headers");
         return false;
     }
-    uint32_t data_offset = get32(head + 10);
-    uint32_t info_size = get32(head + 14);
-    long long w, h;
-    unsigned bits;
-    uint32_t compression = 0;
-    if (info_size == 12) {  // OS/2 header
-        w = get16(head + 18);
-        h = get16(head + 20);
-        bits = get16(head + 24);
+    const uint32_t header = get32(head + 14);
+    if (header == OS2_HEADER) {
+        std::snprintf(why, why_size, "unreadable: an OS/2 2.x BMP header is not supported");
+        return false;
+    }
+    if (header != CORE_HEADER && header != INFO_HEADER && header != MASKS_HEADER &&
+        header != ALPHA_MASKS_HEADER && header != V4_HEADER && header != V5_HEADER) {
+        std::snprintf(why, why_size, "unreadable: a BMP header of %lu bytes is of no known kind",
+                      (unsigned long)header);
+        return false;
+    }
+    if (got < FILE_HEADER + header) {
+        std::snprintf(why, why_size, "truncated: the file ends inside its headers");
+        return false;
+    }
+    bmp_layout &l = *out;
+    std::memset(&l, 0, sizeof l);
+    uint32_t compression = STORED, colours_used = 0;
+    if (header == CORE_HEADER) {
+        l.w = get16(head + 18);
+        l.h = get16(head + 20);
+        l.bits = (int)get16(head + 24);
+        l.entry_size = 3;
     } else {
-        w = (int32_t)get32(head + 18);
-        h = (int32_t)get32(head + 22);
-        bits = get16(head + 28);
+        l.w = (int32_t)get32(head + 18);
+        l.h = (int32_t)get32(head + 22);  // INT_MIN stays exact in 64 bits
+        l.bits = (int)get16(head + 28);
         compression = get32(head + 30);
+        colours_used = get32(head + 46);
+        l.entry_size = 4;
     }
-    if (h < 0)
-        h = -h;  // rows stored top-down
-    char reason[160];
-    if (w <= 0 || h <= 0) {
-        refuse(who, file, "the picture has no pixels");
+    if (l.w < 0) {
+        std::snprintf(why, why_size, "damaged header: the width is negative (%lld)", l.w);
         return false;
     }
-    if (w > max_w || h > max_h) {
-        std::snprintf(reason, sizeof reason, "the picture is %lldx%lld, larger than %dx%d", w, h, max_w,
-                      max_h);
-        refuse(who, file, reason);
+    if (l.w == 0 || l.h == 0) {
+        std::snprintf(why, why_size, "the picture has no pixels (%lldx%lld)", l.w, l.h);
         return false;
     }
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-        refuse(who, file, "not a BMP picture (unknown pixel size)");
+    if (l.h < 0) {
+        l.h = -l.h;
+        l.top_down = true;
+    }
+    switch (compression) {
+    case STORED:
+        break;
+    case RLE8:
+    case RLE4:
+        std::snprintf(why, why_size, "run-length compressed (RLE) pictures are not supported: save it uncompressed");
+        return false;
+    case HOLDS_JPEG:
+    case HOLDS_PNG:
+        std::snprintf(why, why_size, "a BMP holding a %s picture is not supported: save it uncompressed",
+                      compression == HOLDS_JPEG ? "JPEG" : "PNG");
+        return false;
+    case BIT_MASKS:
+    case ALPHA_BIT_MASKS:
+        l.masked = true;
+        break;
+    default:
+        std::snprintf(why, why_size, "unknown compression (%lu)", (unsigned long)compression);
         return false;
     }
-    if (compression != 0 && compression != 3) {
-        refuse(who, file, "compressed BMP pictures are not supported");
+    if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32) {
+        std::snprintf(why, why_size, "not a BMP picture (unknown pixel size: %d bits)", l.bits);
         return false;
     }
-    long long row_bytes = (w * bits + 31) / 32 * 4;
-    long long needed = (long long)data_offset + row_bytes * h;
-    if (data_offset < 14 + 12) {
-        refuse(who, file, "not a BMP picture (damaged header)");
+    if (l.masked && l.bits != 16 && l.bits != 32) {
+        std::snprintf(why, why_size, "damaged header: colour bit masks on a %d-bit picture", l.bits);
         return false;
     }
+    if (l.w > max_w || l.h > max_h) {
+        std::snprintf(why, why_size, "the picture is %lldx%lld, larger than %dx%d", l.w, l.h, max_w, max_h);
+        return false;
+    }
+
+    // The masks follow a 40-byte header, or lie inside the later ones.
+    long long headers_end = FILE_HEADER + header;
+    if (l.masked) {
+        if (header == INFO_HEADER)
+            headers_end += compression == ALPHA_BIT_MASKS ? 16 : 12;
+        if ((long long)got < headers_end) {
+            std::snprintf(why, why_size, "truncated: the file ends inside its colour bit masks");
+            return false;
+        }
+        uint32_t limit = l.bits == 16 ? 0xffffu : 0xffffffffu;
+        bool usable = true;
+        for (int i = 0; i < 3; i++) {
+            l.mask[i] = get32(head + PLAIN_HEADERS + 4 * i);
+            int shift, width;
+            usable = usable && mask_run(l.mask[i], &shift, &width) && (l.mask[i] & ~limit) == 0;
+        }
+        usable = usable && !(l.mask[0] & l.mask[1]) && !(l.mask[0] & l.mask[2]) && !(l.mask[1] & l.mask[2]);
+        if (!usable) {
+            std::snprintf(why, why_size, "unusable colour bit masks (red %#lx, green %#lx, blue %#lx)",
+                          (unsigned long)l.mask[0], (unsigned long)l.mask[1], (unsigned long)l.mask[2]);
+            return false;
+        }
+    }
+    l.palette_at = headers_end;
+    l.data_at = get32(head + 10);
+    if (l.bits <= 8) {
+        long long most = 1LL << l.bits;
+        if (colours_used > most) {
+            std::snprintf(why, why_size, "damaged header: a palette of %lu colours for a %d-bit picture",
+                          (unsigned long)colours_used, l.bits);
+            return false;
+        }
+        l.colours = colours_used ? colours_used : most;
+        // The core header has no count of colours: its palette is what lies
+        // between the headers and the pixels, as OS/2 writers left it.
+        if (header == CORE_HEADER && l.data_at >= l.palette_at && (l.data_at - l.palette_at) / 3 < most)
+            l.colours = (l.data_at - l.palette_at) / 3;
+        headers_end += l.colours * l.entry_size;
+    }
+    l.row_bytes = (l.w * l.bits + 31) / 32 * 4;
+    if (l.data_at < headers_end) {
+        std::snprintf(why, why_size, "damaged header: the pixels would start at byte %lld, inside the %s",
+                      l.data_at, l.data_at < l.palette_at ? "headers" : "palette");
+        return false;
+    }
+    if (l.data_at > size) {
+        std::snprintf(why, why_size, "truncated: %lld bytes, the pixels would start at byte %lld", size,
+                      l.data_at);
+        return false;
+    }
+    long long needed = l.data_at + l.row_bytes * l.h;
     if (needed > size) {
-        std::snprintf(reason, sizeof reason, "truncated: %ld bytes, the picture needs %lld", size, needed);
-        refuse(who, file, reason);
+        std::snprintf(why, why_size, "truncated: %lld bytes, the picture needs %lld", size, needed);
         return false;
     }
     return true;
 }
 
-bool load_picture(const char *who, const char *file, int max_w, int max_h, picture *out)
+// A channel of mask width bits as 8 bits: wider ones keep their top bits,
+// narrower ones repeat their bits down to the last of the 8 (so the
+// brightest value is 255), which is how Allegro's own 5 and 6-bit scales
+// (_rgb_scale_5, _rgb_scale_6) are made.
+static unsigned channel_8(uint32_t pixel, uint32_t mask)
+{
+    int shift = 0, width = 0;
+    mask_run(mask, &shift, &width);
+    uint32_t v = (pixel & mask) >> shift;
+    if (width >= 8)
+        return v >> (width - 8);
+    uint32_t out = 0;
+    for (int at = 8 - width; at > -width; at -= width)
+        out |= at >= 0 ? v << at : v >> -at;
+    return out & 255;
+}
+
+// The plain copy of a checked file: a 40-byte header, the palette in 4-byte
+// entries, rows bottom-up.  Pixels Allegro reads as they are (paletted, 16
+// bits uncompressed or with its two 16-bit mask sets, 24 bits, 32 bits
+// uncompressed) keep their format; other masked pixels are spelt out as
+// 8-bit blue, green, red (24 bits from 16, 32 bits from 32).
+static std::vector<unsigned char> plain_copy(const bmp_layout &l, const unsigned char *palette,
+                                             const unsigned char *rows)
+{
+    const int w = (int)l.w, h = (int)l.h;
+    bool allegro_masks = l.masked && l.bits == 16 && l.mask[2] == 0x1f &&
+                         ((l.mask[0] == 0x7c00 && l.mask[1] == 0x3e0) || (l.mask[0] == 0xf800 && l.mask[1] == 0x7e0));
+    bool spelt_out = l.masked && !allegro_masks;
+    int bits = spelt_out && l.bits == 16 ? 24 : l.bits;
+    long long row_bytes = spelt_out ? ((long long)w * bits + 31) / 32 * 4 : l.row_bytes;
+    uint32_t extra = allegro_masks ? 12 : 0;
+    uint32_t data_at = PLAIN_HEADERS + extra + (uint32_t)l.colours * 4;
+    uint32_t data_size = (uint32_t)(row_bytes * h);
+
+    std::vector<unsigned char> out;
+    out.reserve(data_at + data_size);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, data_at + data_size);
+    put32(out, 0);
+    put32(out, data_at);
+    put32(out, INFO_HEADER);
+    put32(out, (uint32_t)w);
+    put32(out, (uint32_t)h);
+    put16(out, 1);
+    put16(out, (unsigned)bits);
+    put32(out, allegro_masks ? BIT_MASKS : STORED);
+    put32(out, data_size);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, (uint32_t)l.colours);
+    put32(out, 0);
+    if (allegro_masks)
+        for (int i = 0; i < 3; i++)
+            put32(out, l.mask[i]);
+    for (long long i = 0; i < l.colours; i++) {
+        const unsigned char *e = palette + i * l.entry_size;
+        out.push_back(e[0]);
+        out.push_back(e[1]);
+        out.push_back(e[2]);
+        out.push_back(0);
+    }
+    // Picture row y is stored row y of a top-down file, row h - 1 - y of a
+    // bottom-up one; the copy stores them bottom-up.
+    for (int y = h - 1; y >= 0; y--) {
+        const unsigned char *row = rows + (l.top_down ? y : h - 1 - y) * l.row_bytes;
+        if (!spelt_out) {
+            out.insert(out.end(), row, row + l.row_bytes);
+            continue;
+        }
+        size_t start = out.size();
+        for (int x = 0; x < w; x++) {
+            uint32_t p = l.bits == 16 ? get16(row + 2 * x) : get32(row + 4 * x);
+            out.push_back((unsigned char)channel_8(p, l.mask[2]));
+            out.push_back((unsigned char)channel_8(p, l.mask[1]));
+            out.push_back((unsigned char)channel_8(p, l.mask[0]));
+            if (bits == 32)
+                out.push_back(0);
+        }
+        while ((long long)(out.size() - start) < row_bytes)
+            out.push_back(0);
+    }
+    return out;
+}
+
+// A read-only Allegro file over bytes in memory, for load_bmp_pf.
+struct memory_file {
+    const unsigned char *data;
+    long size, at;
+};
+
+static int memory_fclose(void *) { return 0; }
+static int memory_getc(void *u)
+{
+    memory_file *m = static_cast<memory_file *>(u);
+    return m->at < m->size ? m->data[m->at++] : EOF;
+}
+static int memory_ungetc(int c, void *u)
+{
+    memory_file *m = static_cast<memory_file *>(u);
+    if (m->at == 0)
+        return EOF;
+    m->at--;
+    return c;
+}
+static long memory_fread(void *p, long n, void *u)
+{
+    memory_file *m = static_cast<memory_file *>(u);
+    long k = n < m->size - m->at ? n : m->size - m->at;
+    if (k <= 0)
+        return 0;
+    std::memcpy(p, m->data + m->at, (size_t)k);
+    m->at += k;
+    return k;
+}
+static int memory_putc(int, void *) { return EOF; }
+static long memory_fwrite(const void *, long, void *) { return 0; }
+static int memory_fseek(void *u, int offset)
+{
+    memory_file *m = static_cast<memory_file *>(u);
+    if (offset < 0 || offset > m->size - m->at)
+        return -1;
+    m->at += offset;
+    return 0;
+}
+static int memory_feof(void *u)
+{
+    memory_file *m = static_cast<memory_file *>(u);
+    return m->at >= m->size;
+}
+static int memory_ferror(void *) { return 0; }
+
+static const PACKFILE_VTABLE memory_vtable = {
+    memory_fclose, memory_getc,  memory_ungetc, memory_fread,  memory_putc,
+    memory_fwrite, memory_fseek, memory_feof,   memory_ferror,
+};
+
+// Reads `bytes` bytes at `at` of f into out; false when the file has fewer.
+static bool read_at(FILE *f, long long at, long long bytes, std::vector<unsigned char> *out)
+{
+    out->resize((size_t)bytes);
+    if (bytes == 0)
+        return true;
+    return std::fseek(f, (long)at, SEEK_SET) == 0 && std::fread(out->data(), 1, (size_t)bytes, f) == (size_t)bytes;
+}
+
+bool read_picture(const char *file, int max_w, int max_h, picture *out, char *why, int why_size)
 {
     std::memset(out, 0, sizeof *out);
     if (!file) {
-        refuse(who, "(null)", "no file name");
+        std::snprintf(why, why_size, "no file name");
         return false;
     }
-    if (!check_bmp_file(who, file, max_w, max_h))
+    errno = 0;
+    FILE *f = std::fopen(file, "rb");
+    if (!f) {
+        std::snprintf(why, why_size, "%s", errno ? std::strerror(errno) : "cannot be opened");
         return false;
+    }
+    // The largest headers with the masks that may follow a 40-byte one.
+    unsigned char head[FILE_HEADER + V5_HEADER + 16];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    long long size = -1;
+    if (!std::ferror(f) && std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    if (size < 0) {
+        std::fclose(f);
+        std::snprintf(why, why_size, "cannot be read");
+        return false;
+    }
+    bmp_layout l;
+    if (!read_headers(head, got, size, max_w, max_h, &l, why, why_size)) {
+        std::fclose(f);
+        return false;
+    }
+    std::vector<unsigned char> palette, rows;
+    bool read_ok = read_at(f, l.palette_at, l.colours * l.entry_size, &palette) &&
+                   read_at(f, l.data_at, l.row_bytes * l.h, &rows);
+    std::fclose(f);
+    if (!read_ok) {
+        std::snprintf(why, why_size, "cannot be read (the file changed while it was read?)");
+        return false;
+    }
+
+    std::vector<unsigned char> plain = plain_copy(l, palette.data(), rows.data());
+    memory_file m = {plain.data(), (long)plain.size(), 0};
+    PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &m);
+    if (!pf) {
+        std::snprintf(why, why_size, "out of memory");
+        return false;
+    }
     PALETTE pal;
     std::memset(pal, 0, sizeof pal);
-    BITMAP *bmp = load_bmp(file, pal);
-    if (!bmp) {
-        refuse(who, file, "unreadable BMP picture");
-        return false;
-    }
-    if (bmp->w > max_w || bmp->h > max_h || bmp->w <= 0 || bmp->h <= 0) {
-        destroy_bitmap(bmp);
-        refuse(who, file, "unreadable BMP picture (unexpected size)");
+    BITMAP *bmp = load_bmp_pf(pf, pal);
+    pack_fclose(pf);
+    if (!bmp || bmp->w != l.w || bmp->h != l.h) {
+        if (bmp)
+            destroy_bitmap(bmp);
+        std::snprintf(why, why_size, "out of memory for a %lldx%lld picture", l.w, l.h);
         return false;
     }
     out->bmp = bmp;
@@ -132,6 +441,15 @@ bool load_picture(const char *who, const char *file, int max_w, int max_h, pictu
         out->palette_rgb[i][2] = (unsigned char)_rgb_scale_6[pal[i].b & 63];
     }
     return true;
+}
+
+bool load_picture(const char *who, const char *file, int max_w, int max_h, picture *out)
+{
+    char why[200];
+    if (read_picture(file, max_w, max_h, out, why, (int)sizeof why))
+        return true;
+    refuse(who, file ? file : "(null)", why);
+    return false;
 }
 
 void release_picture(picture *pic)

@@ -287,7 +287,11 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
             continue;
         }
         if (got < 0) {
-            std::fprintf(stderr, "the music %s is damaged: it stops here\n", dec->name);
+            // Where the listener hears it stop: music played in this pass,
+            // in whole seconds.
+            long seconds = dec->rate > 0 ? dec->pass_frames / dec->rate : 0;
+            std::fprintf(stderr, "%s is damaged: the music stops at %ld:%02ld\n", dec->name, seconds / 60,
+                         seconds % 60);
             dec->ended = 1;
             break;
         }

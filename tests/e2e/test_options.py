@@ -63,7 +63,7 @@ class CommandLine(unittest.TestCase):
         for program in PROGRAMS.values():
             for word in run(program, "--help").stdout.decode().split():
                 if word.startswith("--"):
-                    offered.add(word.rstrip(",."))
+                    offered.add(word.rstrip(",.:"))
         self.assertEqual(documented, offered)
 
     def test_a_bad_option_is_one_line_naming_it_and_exit_2_before_anything_starts(self):

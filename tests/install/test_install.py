@@ -172,7 +172,7 @@ class Icons(unittest.TestCase):
 
 class Manual(StagedTest):
     OPTIONS = ("--help", "--version", "--window", "--fullscreen", "--scale", "--data", "--camera",
-               "--camera-source")
+               "--camera-source", "--record", "--replay", "--timedemo", "--frames")
     VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "DISPLAY")
     SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "ENVIRONMENT", "FILES", "EXIT STATUS")
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -313,6 +314,48 @@ TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
         EXPECT_LT(music, m.frames);
         for (long i = music; i < total; i++)
             ASSERT_EQ(0, pcm[2 * i]) << "frame " << i;
+        close_music_decoder(dec);
+    }
+}
+
+// A file cut short is named once on standard error with the time the
+// music stops at, in minutes and seconds of the pass; a minute and more
+// of cheap 8 kHz mono music shows the minutes.
+TEST_F(SoundDecoder, ACutFileSaysWhereItsMusicStops)
+{
+    const int rate = 8000;
+    const long frames = 75L * rate;
+    std::vector<short> mono = make_mono_tone(frames, rate, 250.0);
+    ASSERT_EQ(0, write_test_ogg(path("minutes.ogg"), mono, 1, rate));
+    struct cut_case {
+        const char *file;
+        const char *source;
+        double kept;  // share of the bytes kept
+    } cases[] = {
+        {"minutes_cut.ogg", "minutes.ogg", 0.9},
+        {"cut_early.ogg", "long.ogg", 0.5},
+        {"cut_early.mp3", "long.mp3", 0.5},
+    };
+    for (const cut_case &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = read_bytes(path(c.source));
+        bytes.resize(static_cast<size_t>(bytes.size() * c.kept));
+        write_bytes(path(c.file), bytes);
+        music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
+        ASSERT_NE(nullptr, dec);
+        long music = 0;
+        testing::internal::CaptureStderr();
+        pull_all(dec, 2 * frames, 4096, &music);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(music_ended(dec));
+        long seconds = music / music_rate(dec);
+        char want[64];
+        std::snprintf(want, sizeof want, "%ld:%02ld", seconds / 60, seconds % 60);
+        EXPECT_EQ(path(c.file) + " is damaged: the music stops at " + want + "\n", err);
+        if (std::string(c.file) == "minutes_cut.ogg") {
+            EXPECT_GE(seconds, 60);  // about 67 of the 75 seconds
+            EXPECT_LT(seconds, 75);
+        }
         close_music_decoder(dec);
     }
 }
