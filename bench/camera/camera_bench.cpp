@@ -20,7 +20,6 @@
 #include "camera/camera_picture.h"
 #include "core/state.h"
 
-int mouse_driven = 0;
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-int mouse_driven = 1;
 
 static hd_image *bench_level = nullptr;
 static hd_sprite *bench_sprite = nullptr;

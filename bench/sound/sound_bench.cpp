@@ -15,7 +15,6 @@
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -1,6 +1,10 @@
 // The game's process-wide scalars and start-up handles, and their start values.
 #include "core/state.h"
 
+// The mouse build's value; glowmites-camera's entry sets 0 before anything
+// runs, and tests of the camera build set it in their fixture.
+int mouse_driven = 1;
+
 int current_level = 1;
 int theend = 0;
 int gameover = 0;

@@ -22,9 +22,10 @@ struct BITMAP;
 struct FONT;
 struct SAMPLE;
 
-// 1 in glowmites-mouse, 0 in glowmites-camera.  The only difference between
-// the two programs; defined by each program's own build_setting.cpp (tests
-// define and change it themselves).  Never written by the game.
+// 1 in glowmites-mouse, 0 in glowmites-camera: the only difference between
+// the two programs.  It starts at the mouse build's 1; the camera program's
+// entry sets 0 before anything else runs (tests of the camera build set it
+// in their fixture).  Never written by the game.
 extern int mouse_driven;
 
 extern int current_level;   // 1: level in play; only the warp step changes it

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <vector>
 
-int mouse_driven = 1;
 
 namespace {
 

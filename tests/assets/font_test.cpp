@@ -8,7 +8,6 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 
-int mouse_driven = 1;
 
 namespace {
 

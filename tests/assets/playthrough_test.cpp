@@ -25,7 +25,6 @@
 #include <string>
 #include <unistd.h>
 
-int mouse_driven = 1;
 
 namespace {
 

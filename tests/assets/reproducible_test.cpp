@@ -13,7 +13,6 @@
 #include <string>
 #include <unistd.h>
 
-int mouse_driven = 1;
 
 namespace {
 

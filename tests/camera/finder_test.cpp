@@ -9,7 +9,6 @@
 #include "core/state.h"
 #include "support/headless.h"
 
-int mouse_driven = 0;
 
 namespace {
 

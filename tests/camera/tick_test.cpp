@@ -13,7 +13,6 @@
 #include "core/state.h"
 #include "core/tick.h"
 
-int mouse_driven = 0;
 
 namespace {
 

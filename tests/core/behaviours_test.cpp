@@ -11,7 +11,6 @@
 #include "draw/glowmite.h"
 #include "lit/hd_sprite.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "lit/hd_sprite.h"
 #include "text/text_line.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/state.h"
 #include "draw/glowmite.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "text/narration.h"
 #include "text/text_line.h"
 
-int mouse_driven = 1;
 
 namespace {
 

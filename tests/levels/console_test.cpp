@@ -14,7 +14,6 @@
 #include "levels/level_files.h"
 #include "lit/hd_sprite.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "levels/level_files.h"
 #include "levels/warp.h"
 
-int mouse_driven = 1;
 
 namespace {
 

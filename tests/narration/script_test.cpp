@@ -9,7 +9,6 @@
 #include "text/narration.h"
 #include "text/text_line.h"
 
-int mouse_driven = 1;
 
 // The stand-in strips: typetext records every call and, like the real one,
 // drops a text while its strip is busy.

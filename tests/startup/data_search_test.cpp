@@ -14,7 +14,6 @@
 #include "core/data_search.h"
 #include "core/files.h"
 
-int mouse_driven = 1;
 
 namespace {
 

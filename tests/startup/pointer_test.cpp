@@ -8,7 +8,6 @@
 #include "core/pointer.h"
 #include "support/headless.h"
 
-int mouse_driven = 1;
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "core/screenshots.h"
 #include "support/headless.h"
 
-int mouse_driven = 1;
 
 namespace {
 

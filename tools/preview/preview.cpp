@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <string>
 
-int mouse_driven = 1;
 
 int main(int argc, char **argv)
 {

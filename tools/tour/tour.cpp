@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-int mouse_driven = 1;
 
 namespace {
 

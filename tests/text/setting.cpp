@@ -1,3 +1,0 @@
-// The build setting every program defines for itself; the text tests run as
-// the mouse build.
-int mouse_driven = 1;
