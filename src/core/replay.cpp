@@ -85,6 +85,10 @@ bool read_replay(const char *file, replay *out, std::string *error)
     if (!read_whole_file(file, &bytes, error))
         return false;
     cursor c{bytes.data(), bytes.size(), 0};
+    if (bytes.empty()) {
+        *error = "the file is empty: not a glowmites replay";
+        return false;
+    }
     if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
         *error = bytes.size() < sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, bytes.size()) == 0
                      ? "truncated: the file ends inside its header"

@@ -171,3 +171,29 @@ def read_bmp(path):
         return (r, g, b)
 
     return width, height, get
+
+
+def write_bmp(path, width, height, colour_at):
+    """A 24-bit BMP: rows bottom up, blue-green-red, padded to 4 bytes."""
+    stride = (width * 3 + 3) & ~3
+    data = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = colour_at(x, y)
+            row += bytes((b, g, r))
+        data += row + b"\0" * (stride - len(row))
+    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(head + info + data)
+
+
+def wait_until(check, deadline=DEADLINE):
+    """Polls check() until it is true or the deadline passes; its last value."""
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        if check():
+            return True
+        time.sleep(0.05)
+    return check()
