@@ -52,7 +52,7 @@ const char *picture_of(int level)
 {
     for (int i = 0; i < world_start_count; i++)
         if (world_starts[i].level == level)
-            return world_starts[i].picture;
+            return world_starts[i].picture.c_str();
     return "";
 }
 

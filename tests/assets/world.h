@@ -1,6 +1,6 @@
 // What the asset tests know of the game's world: the sprites of every level
-// with their places, sizes and kinds, the start positions and the exits, as
-// the level catalogue sets them up.  Used to check that the generated
+// with their places, sizes and kinds, the start positions and the exits, read
+// from the game's own level tables.  Used to check that the generated
 // pictures fit the catalogue.
 #ifndef GLOWMITES_TESTS_ASSETS_WORLD_H
 #define GLOWMITES_TESTS_ASSETS_WORLD_H
@@ -22,14 +22,14 @@ struct world_exit {
 struct world_start {
     int level;
     float x, y;
-    const char *picture;  // stem of the level's picture pair
+    std::string picture;  // stem of the level's picture pair
 };
 
-extern const world_sprite world_sprites[];
+extern const std::vector<world_sprite> world_sprites;
 extern const int world_sprite_count;
-extern const world_exit world_exits[];
+extern const std::vector<world_exit> world_exits;
 extern const int world_exit_count;
-extern const world_start world_starts[];
+extern const std::vector<world_start> world_starts;
 extern const int world_start_count;
 
 // The data folder the build writes the assets into.
