@@ -14,8 +14,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "levels/level_tables.h"
 
 namespace {
+
+// The room a sprite drawn behind the level needs in the open air, around the
+// place the level tables give it: columns left of it and right of its frame,
+// rows above it and below its frame (negative: that much inside its frame).
+// The room covers where the sprite moves and sways; the level picture is
+// kept at height 0 there, since such a sprite shows only through height-0
+// pixels.  Moving a sprite in the tables moves its room with it.
+struct sprite_room {
+    int level, slot;
+    int left, up, right, down;
+};
+
+const sprite_room sprite_rooms[] = {
+    {1, 2, 2, 2, 4, 3},        // the drip
+    {1, 1, 16, 16, 19, 13},    // the sleeper, and the room it shivers in
+    {1, 0, 2, 2, 3, 0},        // Quelmar on his shelf
+    {2, 0, 70, 40, 141, -16},  // the spirits' treetops, where they roam once awake
+    {2, 3, 4, 7, 45, 1},       // the pods with the spirits in them
+    {2, 6, 2, 2, 2, 2},        // the grasping thing
+    {2, 7, 2, 2, 2, 1},        // the toadstools
+    {2, 8, 2, 2, 2, 2},        // the Trent's face
+    {3, 4, -40, 5, 660, 5},    // the skull walking the sky band over the whole level
+    {3, 0, 2, 2, 3, 1},        // the grass
+    {3, 7, 6, -6, 25, 1},      // the scarecrow and the grass beside him
+    {4, 2, 2, 1, 2, 2},        // the spider on its thread
+    {4, 0, 2, 2, 2, 0},        // the record
+    {4, 1, 2, 5, 3, 1},        // the fire
+};
+
+// A sprite room that could not be placed (its strip is not painted).
+bool room_failed = false;
+
+// Keeps the rooms of the level's sprites clear.
+void clear_sprite_rooms(material_map &m, int level)
+{
+    for (const sprite_room &r : sprite_rooms) {
+        if (r.level != level)
+            continue;
+        const level_sprite &s = level_contents[level - 1].sprites[r.slot];
+        int w = 0, h = 0;
+        if (!sprite_frame_size(s.colour_file, &w, &h)) {
+            std::fprintf(stderr, "make_assets: level %i, sprite %i: no strip %s\n", level, r.slot, s.colour_file);
+            room_failed = true;
+            continue;
+        }
+        m.keep_clear(s.x - r.left, s.y - r.up, s.x + w - 1 + r.right, s.y + h - 1 + r.down);
+    }
+}
 
 // A piecewise linear profile through (x, row) points, with a little noise.
 struct profile {
@@ -172,9 +223,7 @@ lit_canvas level1()
                     m.set(x, y + k, L1_MOSS);
     // Sprites that show through the level: the drip, the sleeper (and the
     // room it shivers in), Quelmar.
-    m.keep_clear(154, 18, 167, 42);
-    m.keep_clear(284, 4, 334, 46);
-    m.keep_clear(373, 33, 401, 54);
+    clear_sprite_rooms(m, 1);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         uint32_t id;
@@ -289,11 +338,7 @@ lit_canvas level2()
     m.thick_line(612, 36, 628, 24, 3, 1.2, L2_TRENT);
     // Sprites behind the level: the spirits' treetops, the pods, the
     // grasping thing, the toadstools, the Trent's face.
-    m.keep_clear(110, 0, 330, 35);
-    m.keep_clear(176, 38, 240, 61);
-    m.keep_clear(342, 16, 361, 47);
-    m.keep_clear(489, 40, 514, 62);
-    m.keep_clear(538, 8, 581, 47);
+    clear_sprite_rooms(m, 2);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -425,9 +470,7 @@ lit_canvas level3()
     m.thick_line(273, 40, 273, 49, 0.8, 0.8, L3_TIMBER);
     m.thick_line(259, 40, 276, 40, 1.0, 1.0, L3_TIMBER);
     // Where sprites show through: the sky band, the grass, the scarecrow.
-    m.keep_clear(0, 0, 639, 25);
-    m.keep_clear(42, 38, 70, 60);
-    m.keep_clear(150, 26, 200, 60);
+    clear_sprite_rooms(m, 3);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -552,9 +595,7 @@ lit_canvas level4()
     m.rect(560, 58, 600, 60, L4_FURNITURE);
     m.rect(562, 61, 564, 69, L4_FURNITURE);
     m.rect(596, 61, 598, 69, L4_FURNITURE);
-    m.keep_clear(278, 9, 293, 57);    // the spider
-    m.keep_clear(450, 14, 462, 24);   // the record
-    m.keep_clear(388, 60, 404, 79);   // the fire
+    clear_sprite_rooms(m, 4);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -681,5 +722,5 @@ bool make_levels(const std::string &dir)
     ok = write_lit(dir, "level3", level3()) && ok;
     ok = write_lit(dir, "level4", level4()) && ok;
     ok = write_lit(dir, "zimbe", level5()) && ok;
-    return ok;
+    return ok && !room_failed;
 }

@@ -9,4 +9,8 @@
 bool make_levels(const std::string &dir);
 bool make_sprites(const std::string &dir);
 
+// The size of one frame of the sprite strip painted for colour_file; false
+// when no strip of that name is painted.
+bool sprite_frame_size(const char *colour_file, int *w, int *h);
+
 #endif

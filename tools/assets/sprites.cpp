@@ -10,7 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <vector>
+
+#include "levels/level_tables.h"
 
 namespace {
 
@@ -536,40 +541,78 @@ void spider(strip &s)
     }
 }
 
+// The painter of each strip, by its colour file, with the size of one frame.
+// Which strips exist, how many frames each has, whether it has a bump strip of
+// its own and whether it is drawn plain all come from the level tables.
+struct painter {
+    const char *colour_file;
+    int w, h;
+    void (*paint)(strip &);
+};
+
+const painter painters[] = {
+    {"sprite_c.bmp", 24, 20, quelmar},
+    {"sprite3_c.bmp", 16, 14, sleeper},
+    {"sprite8_c.bmp", 8, 20, drip},
+    {"sprite5_c.bmp", 10, 12, spirit},
+    {"sprite4_c.bmp", 16, 16, pod},
+    {"sprite6_c.bmp", 16, 28, grasper},
+    {"sprite7_c.bmp", 22, 20, toadstools},
+    {"skull2_c.bmp", 40, 36, trent_face},
+    {"grass2_c.bmp", 24, 20, grass},
+    {"lilflame1_c.bmp", 12, 20, flame},
+    {"window_c.bmp", 11, 9, window_strip},
+    {"skull1_c.bmp", 20, 16, skull_walker},
+    {"eye1_c.bmp", 8, 8, eye_strip},
+    {"scarecrow1_c.bmp", 20, 40, scarecrow},
+    {"record1_c.bmp", 9, 9, record},
+    {"fireplace1_c.bmp", 12, 14, hearth_fire},
+    {"spider1_c.bmp", 12, 46, spider},
+};
+
+const painter *painter_of(const char *colour_file)
+{
+    for (const painter &p : painters)
+        if (std::strcmp(p.colour_file, colour_file) == 0)
+            return &p;
+    return nullptr;
+}
+
 }  // namespace
+
+bool sprite_frame_size(const char *colour_file, int *w, int *h)
+{
+    const painter *p = painter_of(colour_file);
+    if (!p)
+        return false;
+    *w = p->w;
+    *h = p->h;
+    return true;
+}
 
 bool make_sprites(const std::string &dir)
 {
-    struct job {
-        const char *stem;
-        int w, h, frames;
-        void (*paint)(strip &);
-        bool bump, plain;
-    };
-    const job jobs[] = {
-        {"sprite", 24, 20, 8, quelmar, true, false},
-        {"sprite3", 16, 14, 8, sleeper, true, false},
-        {"sprite8", 8, 20, 8, drip, true, false},
-        {"sprite5", 10, 12, 8, spirit, true, false},
-        {"sprite4", 16, 16, 8, pod, true, false},
-        {"sprite6", 16, 28, 8, grasper, true, false},
-        {"sprite7", 22, 20, 8, toadstools, true, true},
-        {"skull2", 40, 36, 8, trent_face, true, false},
-        {"grass2", 24, 20, 8, grass, true, false},
-        {"lilflame1", 12, 20, 8, flame, false, true},
-        {"window", 11, 9, 8, window_strip, false, true},
-        {"skull1", 20, 16, 8, skull_walker, true, false},
-        {"eye1", 8, 8, 8, eye_strip, false, true},
-        {"scarecrow1", 20, 40, 8, scarecrow, true, false},
-        {"record1", 9, 9, 8, record, true, false},
-        {"fireplace1", 12, 14, 8, hearth_fire, false, true},
-        {"spider1", 12, 46, 11, spider, true, false},
-    };
     bool ok = true;
-    for (const job &j : jobs) {
-        strip s(j.w, j.h, j.frames);
-        j.paint(s);
-        ok = save(dir, j.stem, s, j.bump, j.plain) && ok;
-    }
+    std::vector<std::string> done;
+    for (const level_content &level : level_contents)
+        for (int i = 0; i < level.sprite_count; i++) {
+            const level_sprite &row = level.sprites[i];
+            if (std::find(done.begin(), done.end(), row.colour_file) != done.end())
+                continue;
+            done.push_back(row.colour_file);
+            const painter *p = painter_of(row.colour_file);
+            if (!p) {
+                std::fprintf(stderr, "make_assets: no painter for the sprite strip %s\n", row.colour_file);
+                ok = false;
+                continue;
+            }
+            strip s(p->w, p->h, row.frames);
+            p->paint(s);
+            std::string stem(row.colour_file, std::strlen(row.colour_file) - 6);  // without "_c.bmp"
+            // A strip that is its own bump strip has none of its own; a
+            // sprite drawn plain needs the mask colour where it is empty.
+            bool bump_too = std::strcmp(row.colour_file, row.bump_file) != 0;
+            ok = save(dir, stem, s, bump_too, row.kind != 0) && ok;
+        }
     return ok;
 }
