@@ -60,7 +60,7 @@ play_record play(const route &r, unsigned seed)
     current_level = r.from;
     beginlevel(r.from, 0);
     if (!level) {
-        rec.fault = "skip";
+        rec.fault = "the level picture did not load";
         return rec;
     }
     pilot_begin(r.target);
@@ -115,8 +115,6 @@ TEST(Playthrough, EveryExitIsReachedFromItsLevelsStart)
             if (only)
                 seed = (unsigned)std::strtoul(only, nullptr, 10);
             play_record rec = play(r, seed);
-            if (rec.fault == "skip")
-                GTEST_SKIP() << "the level pictures do not load yet (no lit-picture loader in this build)";
             EXPECT_EQ(rec.fault, "") << "level " << r.from << " to " << r.target << ", seed " << seed;
             EXPECT_FALSE(rec.exhausted) << "level " << r.from << " to " << r.target << ", seed " << seed;
             std::printf("level %i to %i, seed %u: %i ticks (%i waiting), at most %i ticks above row %i, "

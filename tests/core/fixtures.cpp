@@ -203,16 +203,3 @@ void write_picture_pair(const char *colour_file, const char *bump_file, int w, i
         write_test_bmp(bump_file, w, h, bump_fn);
     write_test_bmp(colour_file, w, h, colour_fn);
 }
-
-bool lit_has_landed()
-{
-    static int known = -1;
-    if (known < 0) {
-        temp_workdir dir;
-        write_picture_pair("probe_c.bmp", "probe_b.bmp", 2, 2, 10, 20, 30, 40);
-        hd_image *probe = load_hd("probe_c.bmp", "probe_b.bmp");
-        known = probe != nullptr;
-        destroy_hd(probe);
-    }
-    return known == 1;
-}

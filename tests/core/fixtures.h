@@ -64,13 +64,4 @@ private:
 void write_picture_pair(const char *colour_file, const char *bump_file, int w, int h, int r, int g,
                         int b, int height);
 
-// Whether this build has the real lit loaders (a one-pixel picture pair
-// loads).  Tests that need the lit subsystem's code skip until it is there.
-bool lit_has_landed();
-#define SKIP_UNLESS_LIT_HAS_LANDED()                                                        \
-    do {                                                                                     \
-        if (!lit_has_landed())                                                               \
-            GTEST_SKIP() << "waits for the lit subsystem (loaders, renderers, connections)"; \
-    } while (0)
-
 #endif

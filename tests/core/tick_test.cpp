@@ -490,7 +490,6 @@ TEST_F(Tick, DiagnosticKeyPrintsSpriteZerosPhaseAndFrame)
 
 TEST_F(Tick, ConnectionsMoveFollowersAfterTheBehaviours)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     hd_sprite *leader = make_sprite(10, 10, 8, 0, 150, 30);
     leader->behaviour = 2;
     leader->anim_step = 0.5f;
@@ -510,7 +509,6 @@ TEST_F(Tick, ConnectionsMoveFollowersAfterTheBehaviours)
 
 TEST_F(Tick, TextGlowBeforeNarrationAndAdvanceAfter)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     current_level = 1;
     header->brightness = 1.0f;
     glowmite_at(50.5f, 20.0f);
@@ -524,7 +522,6 @@ TEST_F(Tick, TextGlowBeforeNarrationAndAdvanceAfter)
 
 TEST_F(Tick, LightsFlickerWithTheBrightnessOfThisTick)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     set_light(0, 300, 40, 0.0f, 0.0f, 20.0f, 0.0f);
     fparameter = 0.49f;
     glowmite_at(40.0f, 20.0f);  // on the pointer: it stays on texel (40, 20)

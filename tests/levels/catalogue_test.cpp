@@ -312,7 +312,6 @@ TEST_F(Catalogue, StartingALevelFreshTwiceGivesTheSameState)
 
 TEST_F(Catalogue, LightsOfEachLevel)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     struct {
         int number;
         std::vector<light> lit;  // x, y, active, (intensity), phase, phase_step, base, flicker
@@ -358,7 +357,6 @@ TEST_F(Catalogue, LightsOfEachLevel)
 
 TEST_F(Catalogue, LevelOneReportsOnlyTheSpriteThatFailed)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     write_level_files(1, "sprite3_b.bmp");
     std::string err;
     EXPECT_EQ(begin(1, 0, &err),
@@ -387,7 +385,6 @@ TEST_F(Catalogue, LevelOneReportsOnlyTheSpriteThatFailed)
 
 TEST_F(Catalogue, SpriteSlotsFollowTheLevelInPlay)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     for (int number : {1, 2, 3, 4})
         write_level_files(number);
     struct {
@@ -408,7 +405,6 @@ TEST_F(Catalogue, SpriteSlotsFollowTheLevelInPlay)
 
 TEST_F(Catalogue, RestartPutsTheSpritesBackHome)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     write_level_files(3);
     begin(3, 0);
     int start_x[8], start_y[8];

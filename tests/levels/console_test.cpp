@@ -108,7 +108,6 @@ TEST_F(Music, LevelSixWithoutMusicPlayingSaysSo)
 
 TEST_F(Music, FreshStartOfLevelOneWithEverythingThere)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     write_level_files(1);
     EXPECT_EQ(begin(1, 0),
               "STARTING LEVEL 1\n"
@@ -124,7 +123,6 @@ TEST_F(Music, FreshStartOfLevelOneWithEverythingThere)
 
 TEST_F(Music, RestartOfLevelThreePutsEightSpritesBack)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     write_level_files(3);
     begin(3, 0);
     for (int i = 0; i < sprites_amount; i++)
@@ -149,7 +147,6 @@ TEST_F(Music, RestartOfLevelThreePutsEightSpritesBack)
 
 TEST_F(Music, FreshStartOfLevelSixAfterLevelFour)
 {
-    SKIP_UNLESS_LIT_HAS_LANDED();
     write_level_files(4);
     write_level_files(6);
     begin(4, 0);

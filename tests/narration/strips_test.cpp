@@ -14,7 +14,6 @@ class Strips : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SKIP_UNLESS_LIT_HAS_LANDED();
         start_fresh_game();
     }
 };
