@@ -5,9 +5,10 @@
 // picture pair and a full sprite strip costs.  Everything runs in this one
 // process; the ratios are printed at the end.
 //
-// Run from the build folder: bench/lit/bench_lit [--data=FOLDER]
+// Run from the build folder: bench/lit/bench_lit [--data=FOLDER] [--repetitions=N]
 // FOLDER (or the variable GLOW_DATA_DIR) holds the generated level3_c.bmp and
-// level3_b.bmp; without them a fixture of the same size stands in.
+// level3_b.bmp; without them a fixture of the same size stands in.  The level
+// renderer's cases run N times (5) and the least time of each is compared.
 #include "core/state.h"
 #include "lit/fixtures.h"
 #include "lit/hd_image.h"
@@ -408,18 +409,30 @@ static void bench_load_hd_sprite(benchmark::State &state)
 
 // ---- the report -----------------------------------------------------------------------
 
-// Keeps every result's CPU time (ns per iteration) for the comparisons at the end.
+// Keeps the least CPU time (ns per iteration) of each benchmark's
+// repetitions for the comparisons at the end: the machine may be shared, and
+// interference only ever adds time.  The console shows the repetitions'
+// mean, median and spread.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanos;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanos[run.benchmark_name()] =
-                    run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run &run : runs) {
+            const bool repeated = run.repetitions > 1;
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                double ns = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const std::string &name = run.run_name.function_name;
+                auto it = nanos.find(name);
+                if (it == nanos.end() || ns < it->second)
+                    nanos[name] = ns;
+            }
+            if (!repeated || run.run_type == Run::RT_Aggregate)
+                shown.push_back(run);
+        }
+        ConsoleReporter::ReportRuns(shown);
     }
     double get(const std::string &name) const
     {
@@ -473,6 +486,10 @@ static void print_level_case(const ratio_reporter &r, const level_case &c, const
     }
 }
 
+static int repetitions = 5;
+
+// Our own options: --data=FOLDER and --repetitions=N (the least time of N
+// repetitions is compared).
 static std::string data_folder(int *argc, char **argv)
 {
     std::string folder;
@@ -483,6 +500,8 @@ static std::string data_folder(int *argc, char **argv)
     for (int i = 1; i < *argc; i++) {
         if (std::strncmp(argv[i], "--data=", 7) == 0)
             folder = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--repetitions=", 14) == 0)
+            repetitions = std::atoi(argv[i] + 14) > 0 ? std::atoi(argv[i] + 14) : 1;
         else
             argv[kept++] = argv[i];
     }
@@ -536,16 +555,22 @@ int main(int argc, char **argv)
         if (limit_width_available(width)) {
             if (!widest)
                 widest = width;
-            benchmark::RegisterBenchmark(("limit/" + std::to_string(width) + "_lanes").c_str(), bench_limit, width);
+            benchmark::RegisterBenchmark(("limit/" + std::to_string(width) + "_lanes").c_str(), bench_limit, width)
+                ->Repetitions(repetitions)
+                ->MinTime(0.1);
         }
     for (int i = 0; i < (int)level_cases.size(); i++) {
         std::string name = "render_hdr/" + level_cases[i].name;
         for (int path = LIGHTING_PATHS - 1; path >= 0; path--)
             if (lighting_path_available(path))
                 benchmark::RegisterBenchmark((name + "/" + path_key(path)).c_str(), bench_render_hdr, i, path)
-                    ->Unit(benchmark::kMicrosecond);
+                    ->Unit(benchmark::kMicrosecond)
+                    ->Repetitions(repetitions)
+                    ->MinTime(0.1);
         benchmark::RegisterBenchmark((name + "/reference").c_str(), bench_render_hdr, i, -1)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(repetitions)
+            ->MinTime(0.1);
     }
     benchmark::RegisterBenchmark("render_hd_sprite/40x40/fast", bench_render_sprite, true)
         ->Unit(benchmark::kMicrosecond);

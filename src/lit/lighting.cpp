@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -207,11 +208,13 @@ struct run_light {
 
 // One light made ready for the lanes of one column.  A block of rows wholly
 // inside table_lo .. table_hi - 1 takes its directions from `row`, any other
-// block from the formula.
+// block from the formula.  `whole`: every block of the column does.
 struct prepared_light {
     const direction_row *row;
     int offset, table_lo, table_hi;
-    float sign;  // of dx: a = |dx| / d times this
+    bool whole;
+    bool negative;  // dx < 0
+    float sign;     // of dx: a = |dx| / d times this
     float neg_strength;
     float fdx, strength;
     int dy0;
@@ -280,15 +283,98 @@ static inline __attribute__((always_inline)) void colour_lanes(const typename la
     keep_mask(t >> 24, p.mask, out);
 }
 
+// The term of light l for the W rows of the block at r0 (normals nx, ny):
+// from the kept directions when the whole block has them, else the formula
+// itself.
+template <int W>
+static inline __attribute__((always_inline)) void light_term_lanes(const prepared_light &l, int r0,
+                                                                   const typename lanes<W>::f &nx,
+                                                                   const typename lanes<W>::f &ny,
+                                                                   typename lanes<W>::f &e)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::i I;
+    if (r0 >= l.table_lo && r0 + W <= l.table_hi) {
+        const int i = r0 + l.offset;
+        V a, b, k;
+        std::memcpy(&a, l.row->a + i, sizeof a);
+        std::memcpy(&b, l.row->b + i, sizeof b);
+        std::memcpy(&k, l.row->k + i, sizeof k);
+        a = a * l.sign;
+        e = (a * nx + b * ny) * (k * l.neg_strength);
+    } else {
+        I lane;
+        for (int k = 0; k < W; k++)
+            lane[k] = k;
+        V fdx;
+        fill(fdx, l.fdx);
+        const V fdy = __builtin_convertvector((l.dy0 - r0) - lane, V);
+        V d = fdx * fdx + fdy * fdy;
+        sqrt_lanes(d);
+        // d = 0 (the light on the texel) gives 0 / 0: NaN, clamped to 0.
+        e = -((fdx / d) * nx + (fdy / d) * ny);
+        e = e * ((12.0f / d) * l.strength);
+    }
+    e = e - 1.0f;
+    clamp_lanes(e);
+}
+
+// A lit block's sum and colours; whole blocks, as sums[] and colours[] have
+// room up to a multiple of W.
+template <int W>
+static inline __attribute__((always_inline)) void store_block(const typename lanes<W>::u &t,
+                                                              const typename lanes<W>::f &sum,
+                                                              const colour_packing &p, float *sums, uint32_t *colours)
+{
+    typedef typename lanes<W>::u U;
+    typename lanes<W>::f light = sum;
+    U colour = {};
+    // Every term is 0 or more and never NaN: a sum with no bit set in any lane
+    // is L = 0 throughout, black (or the mask colour), as colour_lanes makes it.
+    if (any_both((const U &)sum, (const U &)sum)) {
+        clamp_lanes(light);
+        colour_lanes<W>(t, light, p, colour);
+    } else {
+        keep_mask(t >> 24, p.mask, colour);
+    }
+    std::memcpy(sums, &sum, sizeof sum);
+    std::memcpy(colours, &colour, sizeof colour);
+}
+
+// The term of light l for the block at r0 when the whole column has its
+// directions kept.  The sign of dx goes onto nx instead of a: (-a) * nx and
+// a * (-nx) are both -(a * nx), bit for bit, so a negative dx takes -nx.
+template <int W>
+static inline __attribute__((always_inline)) void kept_term_lanes(const prepared_light &l, int r0,
+                                                                  const typename lanes<W>::f &nx,
+                                                                  const typename lanes<W>::f &minus_nx,
+                                                                  const typename lanes<W>::f &ny,
+                                                                  typename lanes<W>::f &e)
+{
+    typedef typename lanes<W>::f V;
+    const int i = r0 + l.offset;
+    V a, b, k;
+    std::memcpy(&a, l.row->a + i, sizeof a);
+    std::memcpy(&b, l.row->b + i, sizeof b);
+    std::memcpy(&k, l.row->k + i, sizeof k);
+    const V &x = l.negative ? minus_nx : nx;
+    e = (a * x + b * ny) * (k * l.neg_strength);
+    e = e - 1.0f;
+    clamp_lanes(e);
+}
+
 // Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
 // the sums into sums[], the colours into colours[] (both of SEGMENT_ROWS, a
-// multiple of every W; lanes past `rows` are left undefined).  A block of
-// texels none of which both has a height and a slope is not lit at all: a
-// zero normal gets exactly 0 from every light, whatever its strength (e = +-0
-// times a finite factor, or NaN for an infinite or NaN one; either way e - 1
-// clamps to 0), so such texels are black, or the mask colour at height 0, as
-// the formula makes them.
-template <int W>
+// multiple of every W; lanes past `rows` are left undefined).
+//
+// A block of texels none of which both has a height and a slope is not lit
+// at all: a zero normal gets exactly 0 from every light, whatever its strength
+// (e = +-0 times a finite factor, or NaN for an infinite or NaN one; either
+// way e - 1 clamps to 0), so such texels are black, or the mask colour at
+// height 0, as the formula makes them.  The first pass sorts the blocks out
+// (and writes the unlit ones), the second lights the others two at a time, so
+// that two independent sums are under way.
+template <int W, bool KEPT>
 static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
                                                              const texel *pixels, const normal *normals, int rows,
                                                              const colour_packing &p, float *sums,
@@ -297,13 +383,17 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     typedef typename lanes<W>::f V;
     typedef typename lanes<W>::i I;
     typedef typename lanes<W>::u U;
-    I even, odd, lane;
+    enum { BLOCKS = SEGMENT_ROWS / W };
+    I even, odd;
     for (int k = 0; k < W; k++) {
         even[k] = 2 * k;
         odd[k] = 2 * k + 1;
-        lane[k] = k;
     }
-    for (int r0 = 0; r0 < rows; r0 += W) {
+    U texels[BLOCKS];
+    V nxs[BLOCKS], nys[BLOCKS], minus_nxs[BLOCKS];
+    unsigned lit[BLOCKS];
+    int lit_count = 0;
+    for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
         const int n = rows - r0 < W ? rows - r0 : W;
         // The last block of a column may be short: its texels are copied into
         // zeroed ones (height 0, no slope) so that nothing past the column is read.
@@ -324,52 +414,59 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         std::memcpy(&t, tp, sizeof t);
         std::memcpy(&first, np, sizeof first);
         std::memcpy(&second, (const float *)np + W, sizeof second);
-        const V nx = __builtin_shuffle(first, second, even);
-        const V ny = __builtin_shuffle(first, second, odd);
-
+        texels[block] = t;
+        nxs[block] = __builtin_shuffle(first, second, even);
+        nys[block] = __builtin_shuffle(first, second, odd);
+        if (KEPT)
+            minus_nxs[block] = -nxs[block];
         // Not zero where the texel has a slope (either component, sign bit
         // aside), and where it has a height.
-        const U slope = ((U)nx | (U)ny) << 1;
+        const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
         const U height = t >> 24;
-        V sum = {};
-        U colour;
-        if (!any_both(slope, height)) {
-            colour = U{};  // black
-            keep_mask(height, p.mask, colour);
-        } else {
-            // 0 + the first term is that term exactly: sums in the lights' order.
-            for (int j = 0; j < count; j++) {
-                const prepared_light &l = lights[j];
-                V e;
-                if (r0 >= l.table_lo && r0 + W <= l.table_hi) {
-                    const int i = r0 + l.offset;
-                    V a, b, k;
-                    std::memcpy(&a, l.row->a + i, sizeof a);
-                    std::memcpy(&b, l.row->b + i, sizeof b);
-                    std::memcpy(&k, l.row->k + i, sizeof k);
-                    a = a * l.sign;
-                    e = (a * nx + b * ny) * (k * l.neg_strength);
-                } else {
-                    V fdx;
-                    fill(fdx, l.fdx);
-                    const V fdy = __builtin_convertvector((l.dy0 - r0) - lane, V);
-                    V d = fdx * fdx + fdy * fdy;
-                    sqrt_lanes(d);
-                    // d = 0 (the light on the texel) gives 0 / 0: NaN, clamped to 0.
-                    e = -((fdx / d) * nx + (fdy / d) * ny);
-                    e = e * ((12.0f / d) * l.strength);
-                }
-                e = e - 1.0f;
-                clamp_lanes(e);
-                sum = sum + e;
-            }
-            V light = sum;
-            clamp_lanes(light);
-            colour_lanes<W>(t, light, p, colour);
+        if (any_both(slope, height)) {
+            lit[lit_count++] = block;
+            continue;
         }
-        // Whole blocks: sums[] and colours[] have room up to a multiple of W.
-        std::memcpy(sums + r0, &sum, sizeof sum);
+        U colour = {};  // black
+        keep_mask(height, p.mask, colour);
+        const V zero = {};
+        std::memcpy(sums + r0, &zero, sizeof zero);
         std::memcpy(colours + r0, &colour, sizeof colour);
+    }
+    int i = 0;
+    for (; i + 1 < lit_count; i += 2) {
+        const unsigned b0 = lit[i], b1 = lit[i + 1];
+        const int r0 = b0 * W, r1 = b1 * W;
+        // 0 + the first term is that term exactly: sums in the lights' order.
+        V sum0 = {}, sum1 = {};
+        for (int j = 0; j < count; j++) {
+            V e0, e1;
+            if (KEPT) {
+                kept_term_lanes<W>(lights[j], r0, nxs[b0], minus_nxs[b0], nys[b0], e0);
+                kept_term_lanes<W>(lights[j], r1, nxs[b1], minus_nxs[b1], nys[b1], e1);
+            } else {
+                light_term_lanes<W>(lights[j], r0, nxs[b0], nys[b0], e0);
+                light_term_lanes<W>(lights[j], r1, nxs[b1], nys[b1], e1);
+            }
+            sum0 = sum0 + e0;
+            sum1 = sum1 + e1;
+        }
+        store_block<W>(texels[b0], sum0, p, sums + r0, colours + r0);
+        store_block<W>(texels[b1], sum1, p, sums + r1, colours + r1);
+    }
+    if (i < lit_count) {
+        const unsigned b = lit[i];
+        const int r0 = b * W;
+        V sum = {};
+        for (int j = 0; j < count; j++) {
+            V e;
+            if (KEPT)
+                kept_term_lanes<W>(lights[j], r0, nxs[b], minus_nxs[b], nys[b], e);
+            else
+                light_term_lanes<W>(lights[j], r0, nxs[b], nys[b], e);
+            sum = sum + e;
+        }
+        store_block<W>(texels[b], sum, p, sums + r0, colours + r0);
     }
 }
 
@@ -388,25 +485,27 @@ template <class U> static inline __attribute__((always_inline)) void transpose_t
 
 template <class U> static inline __attribute__((always_inline)) void transpose_tile(U (&v)[8])
 {
+    // Written out in full, so that the compiler keeps every step in registers.
     typedef typename lanes<8>::i I;
     const I lo = {0, 8, 1, 9, 4, 12, 5, 13}, hi = {2, 10, 3, 11, 6, 14, 7, 15};
     const I pair_lo = {0, 1, 8, 9, 4, 5, 12, 13}, pair_hi = {2, 3, 10, 11, 6, 7, 14, 15};
     const I half_lo = {0, 1, 2, 3, 8, 9, 10, 11}, half_hi = {4, 5, 6, 7, 12, 13, 14, 15};
-    U t[8], u[8];
-    for (int k = 0; k < 8; k += 2) {
-        t[k] = __builtin_shuffle(v[k], v[k + 1], lo);
-        t[k + 1] = __builtin_shuffle(v[k], v[k + 1], hi);
-    }
-    for (int k = 0; k < 8; k += 4) {
-        u[k] = __builtin_shuffle(t[k], t[k + 2], pair_lo);
-        u[k + 1] = __builtin_shuffle(t[k], t[k + 2], pair_hi);
-        u[k + 2] = __builtin_shuffle(t[k + 1], t[k + 3], pair_lo);
-        u[k + 3] = __builtin_shuffle(t[k + 1], t[k + 3], pair_hi);
-    }
-    for (int k = 0; k < 4; k++) {
-        v[k] = __builtin_shuffle(u[k], u[k + 4], half_lo);
-        v[k + 4] = __builtin_shuffle(u[k], u[k + 4], half_hi);
-    }
+    const U t0 = __builtin_shuffle(v[0], v[1], lo), t1 = __builtin_shuffle(v[0], v[1], hi);
+    const U t2 = __builtin_shuffle(v[2], v[3], lo), t3 = __builtin_shuffle(v[2], v[3], hi);
+    const U t4 = __builtin_shuffle(v[4], v[5], lo), t5 = __builtin_shuffle(v[4], v[5], hi);
+    const U t6 = __builtin_shuffle(v[6], v[7], lo), t7 = __builtin_shuffle(v[6], v[7], hi);
+    const U u0 = __builtin_shuffle(t0, t2, pair_lo), u1 = __builtin_shuffle(t0, t2, pair_hi);
+    const U u2 = __builtin_shuffle(t1, t3, pair_lo), u3 = __builtin_shuffle(t1, t3, pair_hi);
+    const U u4 = __builtin_shuffle(t4, t6, pair_lo), u5 = __builtin_shuffle(t4, t6, pair_hi);
+    const U u6 = __builtin_shuffle(t5, t7, pair_lo), u7 = __builtin_shuffle(t5, t7, pair_hi);
+    v[0] = __builtin_shuffle(u0, u4, half_lo);
+    v[4] = __builtin_shuffle(u0, u4, half_hi);
+    v[1] = __builtin_shuffle(u1, u5, half_lo);
+    v[5] = __builtin_shuffle(u1, u5, half_hi);
+    v[2] = __builtin_shuffle(u2, u6, half_lo);
+    v[6] = __builtin_shuffle(u2, u6, half_hi);
+    v[3] = __builtin_shuffle(u3, u7, half_lo);
+    v[7] = __builtin_shuffle(u3, u7, half_hi);
 }
 
 // Writes the colours of T adjacent columns c0 .. c0 + n - 1 (tile[c - c0]) into
@@ -421,13 +520,17 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
     const int bx = o.bx + c0, by = o.by, r_lo = o.r_lo, r_hi = o.r_hi;
     if (n == T && c0 >= o.c_lo && c0 + T <= o.c_hi) {
         for (int r = r_lo; r < r_hi; r += T) {
+            // Unrolled, so that the tile stays in registers.
             U v[T];
+#pragma GCC unroll 8
             for (int k = 0; k < T; k++)
                 std::memcpy(&v[k], &tile[k][r], sizeof v[k]);
             transpose_tile(v);
-            const int m = r_hi - r < T ? r_hi - r : T;
-            for (int k = 0; k < m; k++)
-                std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+            const int m = r_hi - r;
+#pragma GCC unroll 8
+            for (int k = 0; k < T; k++)
+                if (k < m)
+                    std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
         }
         return;
     }
@@ -443,7 +546,13 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
 template <int W> static inline __attribute__((always_inline)) void light_run(const run_setup &s)
 {
     enum { T = W < 8 ? 4 : 8 };
+    // The rows the blocks of a column cover.
+    const int covered = (s.rows + W - 1) / W * W;
+    // The lights reaching the current column, in order: which changes only at
+    // a light's first column and after its last.
     prepared_light prepared[MAX_RUN_LIGHTS];
+    int member[MAX_RUN_LIGHTS];
+    int n = 0, next_change = 0;
     float sums[SEGMENT_ROWS];
     uint32_t tile[T][SEGMENT_ROWS + T];
     std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
@@ -453,30 +562,54 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
         for (int c = c0; c < c0 + group; c++) {
             if (o.direct && (c < o.c_lo || c >= o.c_hi))
                 continue;  // clipped away: nothing of it would be written
-            int n = 0;
-            for (int j = 0; j < s.count; j++) {
-                const run_light &l = s.lights[j];
-                if (c < l.first || c > l.last)
-                    continue;
-                prepared_light &q = prepared[n++];
+            if (c >= next_change) {
+                n = 0;
+                next_change = INT_MAX;
+                for (int j = 0; j < s.count; j++) {
+                    const run_light &l = s.lights[j];
+                    if (l.first > c) {
+                        next_change = l.first < next_change ? l.first : next_change;
+                        continue;
+                    }
+                    if (l.last < c)
+                        continue;
+                    if (l.last < next_change - 1)
+                        next_change = l.last + 1;
+                    prepared_light &q = prepared[n];
+                    member[n++] = j;
+                    q.strength = l.strength;
+                    q.neg_strength = l.neg_strength;
+                    q.dy0 = l.dy0;
+                }
+            }
+            bool kept = true;
+            for (int m = 0; m < n; m++) {
+                const run_light &l = s.lights[member[m]];
+                prepared_light &q = prepared[m];
                 const int dx = (int)((unsigned)l.dx - (unsigned)c);
                 q.fdx = (float)dx;
-                q.strength = l.strength;
-                q.neg_strength = l.neg_strength;
-                q.dy0 = l.dy0;
+                q.negative = dx < 0;
                 q.sign = dx < 0 ? -1.0f : 1.0f;
                 if (l.table && dx > -DIR_COLUMNS && dx < DIR_COLUMNS) {
                     q.row = &direction_for(dx < 0 ? -dx : dx);
                     q.offset = l.offset;
                     q.table_lo = l.table_lo;
                     q.table_hi = l.table_hi;
+                    q.whole = l.table_lo <= 0 && l.table_hi >= covered;
                 } else {
                     q.row = nullptr;
                     q.offset = q.table_lo = q.table_hi = 0;
+                    q.whole = false;
                 }
+                kept = kept && q.whole;
             }
             const long long at = (long long)c * s.stride;
-            light_rows<W>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.packing, sums, tile[c - c0]);
+            if (kept)
+                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.packing, sums,
+                                    tile[c - c0]);
+            else
+                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.packing, sums,
+                                     tile[c - c0]);
             if (!o.direct)
                 put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
         }
@@ -687,8 +820,8 @@ void light_columns(const column_run &run, const column_light *lights, int count)
             l.dy0 = (int)((unsigned)in.dy0 - (unsigned)s0);
             l.strength = in.strength;
             l.neg_strength = -in.strength;
-            l.first = in.first;
-            l.last = in.last;
+            l.first = in.first < 0 ? 0 : in.first;
+            l.last = in.last > run.columns - 1 ? run.columns - 1 : in.last;
             // Rows r with q = r - dy0 inside the table: r from dy0 + DIR_Q_MIN.
             long long lo = (long long)l.dy0 + DIR_Q_MIN, hi = lo + DIR_Q_COUNT;
             l.table = hi > 0 && lo < SEGMENT_ROWS;
