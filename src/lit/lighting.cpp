@@ -363,6 +363,36 @@ static inline __attribute__((always_inline)) void kept_term_lanes(const prepared
     clamp_lanes(e);
 }
 
+// Lights N blocks of a column (their numbers in blocks[]) with every light,
+// in the lights' order: 0 + the first term is that term exactly.
+template <int W, bool KEPT, int N>
+static inline __attribute__((always_inline)) void light_blocks(
+    const prepared_light *lights, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
+    const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
+    const colour_packing &p, float *sums, uint32_t *colours)
+{
+    typedef typename lanes<W>::f V;
+    V sum[N];
+#pragma GCC unroll 4
+    for (int n = 0; n < N; n++)
+        sum[n] = V{};
+    for (int j = 0; j < count; j++) {
+#pragma GCC unroll 4
+        for (int n = 0; n < N; n++) {
+            const unsigned b = blocks[n];
+            V e;
+            if (KEPT)
+                kept_term_lanes<W>(lights[j], b * W, nxs[b], minus_nxs[b], nys[b], e);
+            else
+                light_term_lanes<W>(lights[j], b * W, nxs[b], nys[b], e);
+            sum[n] = sum[n] + e;
+        }
+    }
+#pragma GCC unroll 4
+    for (int n = 0; n < N; n++)
+        store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
+}
+
 // Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
 // the sums into sums[], the colours into colours[] (both of SEGMENT_ROWS, a
 // multiple of every W; lanes past `rows` are left undefined).
@@ -433,41 +463,15 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         std::memcpy(sums + r0, &zero, sizeof zero);
         std::memcpy(colours + r0, &colour, sizeof colour);
     }
+    // Up to three lit blocks at a time: independent sums under way together,
+    // and each light's particulars read once for all of them.
     int i = 0;
-    for (; i + 1 < lit_count; i += 2) {
-        const unsigned b0 = lit[i], b1 = lit[i + 1];
-        const int r0 = b0 * W, r1 = b1 * W;
-        // 0 + the first term is that term exactly: sums in the lights' order.
-        V sum0 = {}, sum1 = {};
-        for (int j = 0; j < count; j++) {
-            V e0, e1;
-            if (KEPT) {
-                kept_term_lanes<W>(lights[j], r0, nxs[b0], minus_nxs[b0], nys[b0], e0);
-                kept_term_lanes<W>(lights[j], r1, nxs[b1], minus_nxs[b1], nys[b1], e1);
-            } else {
-                light_term_lanes<W>(lights[j], r0, nxs[b0], nys[b0], e0);
-                light_term_lanes<W>(lights[j], r1, nxs[b1], nys[b1], e1);
-            }
-            sum0 = sum0 + e0;
-            sum1 = sum1 + e1;
-        }
-        store_block<W>(texels[b0], sum0, p, sums + r0, colours + r0);
-        store_block<W>(texels[b1], sum1, p, sums + r1, colours + r1);
-    }
-    if (i < lit_count) {
-        const unsigned b = lit[i];
-        const int r0 = b * W;
-        V sum = {};
-        for (int j = 0; j < count; j++) {
-            V e;
-            if (KEPT)
-                kept_term_lanes<W>(lights[j], r0, nxs[b], minus_nxs[b], nys[b], e);
-            else
-                light_term_lanes<W>(lights[j], r0, nxs[b], nys[b], e);
-            sum = sum + e;
-        }
-        store_block<W>(texels[b], sum, p, sums + r0, colours + r0);
-    }
+    for (; lit_count - i >= 3; i += 3)
+        light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    if (lit_count - i == 2)
+        light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    else if (lit_count - i == 1)
+        light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
 }
 
 // Turns T rows of T lanes into T columns (a tile of colours worked column by
