@@ -151,10 +151,11 @@ template <class V, class S> static inline void fill(V &v, S s)
 // divisions per light and texel, they are worked out once per offset (with the
 // very same operations) and kept here.  Row |dx| holds, for each
 // q = texel row - light row in DIR_Q_MIN .. DIR_Q_MIN + DIR_Q_COUNT - 1 (so
-// dy = -q): a = |dx| / d, b = dy / d, k = 12 / d, all zero for d = 0.  The sign
-// of dx is put back by multiplying a by -1, which is exact, as is rounding a
-// negated quotient (dx / d = -(|dx| / d)).  Offsets outside the table take the
-// formula itself, in lanes.  A row is filled the first time it is needed.
+// dy = -q): a = |dx| / d, b = dy / d, k = 12 / d, all zero for d = 0.  Rounding
+// a negated quotient is exact (dx / d = -(|dx| / d)), so the sign of dx is
+// put back exactly too: by multiplying a by -1, or by taking -nx for nx
+// ((-a) * nx and a * (-nx) are both -(a * nx)).  Offsets outside the table take
+// the formula itself, in lanes.  A row is filled the first time it is needed.
 enum { DIR_COLUMNS = 640, DIR_Q_MIN = -128, DIR_Q_COUNT = 256 };
 
 struct direction_row {

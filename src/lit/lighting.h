@@ -31,9 +31,6 @@ static inline float clamp_unit(float t)
     return t < 1.0f ? t : 1.0f;
 }
 
-// The term of one light, straight from the formula above.
-float light_term(int dx, int dy, float strength, float nx, float ny);
-
 // A run of adjacent columns of a lit picture: column c has its texels at
 // pixels + c * stride and normals + c * stride (rows 0 .. rows - 1) and is
 // written into bmp at column bx + c, rows by .. by + rows - 1.
@@ -54,7 +51,7 @@ struct column_light {
     int first, last;
 };
 
-enum { MAX_RUN_LIGHTS = 64 };  // lights past these are left out
+enum { MAX_RUN_LIGHTS = 64 };  // lights past these are left out (a level has 1 + 32)
 
 // Lights every texel of the run with the lights that reach its column, their
 // terms added in the order given, and writes them as write_lit_column does.
