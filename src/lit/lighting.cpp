@@ -246,6 +246,7 @@ struct run_setup {
     const texel *pixels;
     const normal *normals;
     int stride, columns, rows;  // rows: at most SEGMENT_ROWS
+    int readable;               // rows of each column that may be read
     const run_light *lights;
     int count;
     colour_packing packing;
@@ -408,7 +409,7 @@ static inline __attribute__((always_inline)) void light_blocks(
 template <int W, bool KEPT>
 static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
                                                              const texel *pixels, const normal *normals, int rows,
-                                                             const colour_packing &p, float *sums,
+                                                             int readable, const colour_packing &p, float *sums,
                                                              uint32_t *colours)
 {
     typedef typename lanes<W>::f V;
@@ -426,13 +427,16 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     int lit_count = 0;
     for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
         const int n = rows - r0 < W ? rows - r0 : W;
-        // The last block of a column may be short: its texels are copied into
-        // zeroed ones (height 0, no slope) so that nothing past the column is read.
+        // The last block of a column may be short.  Where the column's storage
+        // goes on (a level column has 80 rows, of which 79 are lit), the block
+        // is read whole, its extra rows worked out and never written; else its
+        // texels are copied into zeroed ones (height 0, no slope) so that
+        // nothing past the column is read.
         const texel *tp = pixels + r0;
         const normal *np = normals + r0;
         texel tail_pixels[W];
         normal tail_normals[W];
-        if (n < W) {
+        if (r0 + W > readable) {
             std::memset(tail_pixels, 0, sizeof tail_pixels);
             std::memset(tail_normals, 0, sizeof tail_normals);
             std::memcpy(tail_pixels, tp, n * sizeof(texel));
@@ -610,10 +614,10 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
             }
             const long long at = (long long)c * s.stride;
             if (kept)
-                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.packing, sums,
+                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
                                     tile[c - c0]);
             else
-                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.packing, sums,
+                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
                                      tile[c - c0]);
             if (!o.direct)
                 put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
@@ -817,6 +821,7 @@ void light_columns(const column_run &run, const column_light *lights, int count)
         s.rows = run.rows - s0 < SEGMENT_ROWS ? run.rows - s0 : SEGMENT_ROWS;
         s.pixels = run.pixels + s0;
         s.normals = run.normals + s0;
+        s.readable = run.stride - s0 > s.rows ? run.stride - s0 : s.rows;
         s.out = output_for(run.bmp, run.bx, (int)((unsigned)run.by + (unsigned)s0), run.columns, s.rows);
         for (int j = 0; j < count; j++) {
             const column_light &in = lights[j];

@@ -32,8 +32,9 @@ static inline float clamp_unit(float t)
 }
 
 // A run of adjacent columns of a lit picture: column c has its texels at
-// pixels + c * stride and normals + c * stride (rows 0 .. rows - 1) and is
-// written into bmp at column bx + c, rows by .. by + rows - 1.
+// pixels + c * stride and normals + c * stride (rows 0 .. rows - 1; all
+// `stride` of them may be read) and is written into bmp at column bx + c,
+// rows by .. by + rows - 1.
 struct column_run {
     BITMAP *bmp;
     int bx, by;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 class Lighting : public LitTest {};
@@ -124,4 +125,69 @@ TEST_F(Lighting, ChannelsKeepTheirPlaces)
         EXPECT_EQ((rgb{255, 0, 255}), rgb_at(column, 0, 2));
     });
     destroy_bitmap(column);
+}
+
+// ---- runs of columns --------------------------------------------------------------
+
+// One light's term by the formula, scalar, in the written order.
+static float formula_term(int dx, int dy, float s, const normal &n)
+{
+    float fdx = (float)dx, fdy = (float)dy;
+    float d = std::sqrt(fdx * fdx + fdy * fdy);
+    if (d == 0.0f)
+        return 0.0f;
+    float e = -((fdx / d) * n.nx + (fdy / d) * n.ny);
+    e = e * ((12.0f / d) * s);
+    return clamp_unit(e - 1.0f);
+}
+
+TEST_F(Lighting, RunsEqualTheFormulaWhateverTheirShape)
+{
+    // Columns stored exactly as long as they are lit (nothing after them may
+    // be read), any number of rows, lights reaching only some columns.
+    std::mt19937 random(5);
+    for (int rows = 1; rows <= 40; rows += (rows < 20 ? 1 : 7)) {
+        const int columns = 11;
+        std::vector<texel> pixels((size_t)columns * rows);
+        std::vector<normal> normals((size_t)columns * rows);
+        for (size_t i = 0; i < pixels.size(); i++) {
+            pixels[i] = texel{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(),
+                              (unsigned char)(random() % 4 ? 1 + random() % 255 : 0)};
+            normals[i] = random() % 3 ? normal{(float)(random() % 2551) / 1000.0f - 1.275f,
+                                               (float)(random() % 2551) / 1000.0f - 1.275f}
+                                      : normal{0.0f, 0.0f};
+        }
+        const column_light lights[4] = {{5, 3, 6.0f, 0, columns - 1},
+                                        {-2, rows + 4, 30.0f, 4, columns - 1},
+                                        {700, -200, 90000.0f, 0, 6},
+                                        {3, rows / 2, -12.0f, 2, 2}};
+        BITMAP *bmp = create_bitmap(columns + 4, rows + 6);
+        on_every_lighting_path([&] {
+            clear_to_color(bmp, makecol(1, 2, 3));
+            const column_run run = {bmp, 2, 3, pixels.data(), normals.data(), rows, columns, rows};
+            light_columns(run, lights, 4);
+            int wrong = 0;
+            for (int c = 0; c < columns && wrong < 3; c++)
+                for (int r = 0; r < rows && wrong < 3; r++) {
+                    const texel &t = pixels[(size_t)c * rows + r];
+                    const normal &n = normals[(size_t)c * rows + r];
+                    float sum = 0.0f;
+                    for (const column_light &l : lights)
+                        if (c >= l.first && c <= l.last)
+                            sum += formula_term(l.dx - c, l.dy0 - r, l.strength, n);
+                    float light = clamp_unit(sum);
+                    rgb want = t.height == 0 ? rgb{255, 0, 255}
+                                             : rgb{formula_channel(t.r, light), formula_channel(t.g, light),
+                                                   formula_channel(t.b, light)};
+                    if (rgb_at(bmp, 2 + c, 3 + r) != want) {
+                        ADD_FAILURE() << rows << " rows, column " << c << " row " << r << ": "
+                                      << rgb_at(bmp, 2 + c, 3 + r) << " instead of " << want;
+                        wrong++;
+                    }
+                }
+            EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 1, 3));
+            EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 2, 3 + rows));
+        });
+        destroy_bitmap(bmp);
+    }
 }
