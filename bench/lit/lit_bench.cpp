@@ -517,7 +517,19 @@ static std::string data_folder(int *argc, char **argv)
 int main(int argc, char **argv)
 {
     std::string folder = data_folder(&argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of all the benchmarks in a random order, so that a
+    // spell of interference on a shared machine does not fall on one
+    // benchmark alone (and each keeps its least time).
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool told = false;
+    for (char *a : args)
+        told = told || std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+    if (!told)
+        args.push_back(interleave);
+    int count = (int)args.size();
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     enter_scratch_folder();
     start_headless_allegro();
     reset_game_state();
@@ -555,9 +567,11 @@ int main(int argc, char **argv)
         if (limit_width_available(width)) {
             if (!widest)
                 widest = width;
+            // Three times as many (short) tries as the rest: interference
+            // would raise the limit and flatter the ratios.
             benchmark::RegisterBenchmark(("limit/" + std::to_string(width) + "_lanes").c_str(), bench_limit, width)
-                ->Repetitions(repetitions)
-                ->MinTime(0.1);
+                ->Repetitions(3 * repetitions)
+                ->MinTime(0.05);
         }
     for (int i = 0; i < (int)level_cases.size(); i++) {
         std::string name = "render_hdr/" + level_cases[i].name;
