@@ -244,7 +244,8 @@ static void add_level3_case()
     }
     level_case c;
     c.name = "level3_heaviest_view";
-    c.what = std::string("level 3's heaviest view (") + (level3_is_real ? "the generated picture" : "a fixture") +
+    c.what = std::string("level 3's heaviest view (") +
+             (level3_is_real ? "the generated picture" : "a fixture; --data=build/data for the generated picture") +
              ", scroll " + std::to_string(heaviest) + ")";
     c.image = level3_picture;
     c.scroll = heaviest;
