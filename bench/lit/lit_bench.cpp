@@ -52,7 +52,8 @@ int mouse_driven = 1;
 
 enum { LIMIT_LIGHTS = 8, LIMIT_ROWS = 80 };
 
-struct limit_data {
+// Aligned to a cache line: no load of a lane block straddles two.
+struct alignas(64) limit_data {
     float nx[LIMIT_ROWS], ny[LIMIT_ROWS];
     float a[LIMIT_LIGHTS][LIMIT_ROWS], b[LIMIT_LIGHTS][LIMIT_ROWS], k[LIMIT_LIGHTS][LIMIT_ROWS];
     float sign[LIMIT_LIGHTS], neg_strength[LIMIT_LIGHTS];
@@ -110,7 +111,7 @@ template <int W> static inline __attribute__((always_inline)) void limit_terms(l
 
 __attribute__((flatten, noinline)) static void limit_terms_4(limit_data &d) { limit_terms<4>(d); }
 #ifdef HAVE_WIDE_LIMITS
-__attribute__((target("avx2"), flatten, noinline)) static void limit_terms_8(limit_data &d) { limit_terms<8>(d); }
+__attribute__((target("avx"), flatten, noinline)) static void limit_terms_8(limit_data &d) { limit_terms<8>(d); }
 __attribute__((target("avx512f"), flatten, noinline)) static void limit_terms_16(limit_data &d)
 {
     limit_terms<16>(d);
@@ -137,14 +138,14 @@ static void fill_limit_data()
     }
 }
 
-// The widths: 16 (AVX-512), 8 (AVX2), 4 (SSE2), the widest first.
+// The widths: 16 (AVX-512), 8 (AVX), 4 (SSE2), the widest first.
 static const int limit_widths[] = {16, 8, 4};
 
 static bool limit_width_available(int width)
 {
     switch (width) {
     case 16: return lighting_path_available(LIGHTING_AVX512);
-    case 8: return lighting_path_available(LIGHTING_AVX2);
+    case 8: return lighting_path_available(LIGHTING_AVX);
     default: return true;
     }
 }
@@ -477,8 +478,9 @@ static void print_level_case(const ratio_reporter &r, const level_case &c, const
             continue;
         double per_term = fast / c.terms;
         int width = path_width(path);
-        std::printf("  %-10s %9.1f us  %7.3f ns per term  %5.2fx its width's limit", lighting_path_name(path),
-                    fast / 1000.0, per_term, limit_ns[width] > 0 ? per_term / limit_ns[width] : 0.0);
+        std::printf("  %-10s %9.1f us  %7.3f ns per term", lighting_path_name(path), fast / 1000.0, per_term);
+        if (limit_ns[width] > 0)
+            std::printf("  %5.2fx its width's limit", per_term / limit_ns[width]);
         if (widest > 0 && limit_ns[widest] > 0 && width != widest)
             std::printf(" (%5.2fx the widest's)", per_term / limit_ns[widest]);
         if (plain > 0)
