@@ -343,30 +343,11 @@ static inline __attribute__((always_inline)) void store_block(const typename lan
     std::memcpy(colours, &colour, sizeof colour);
 }
 
-// The term of light l for the block at r0 when the whole column has its
-// directions kept.  The sign of dx goes onto nx instead of a: (-a) * nx and
-// a * (-nx) are both -(a * nx), bit for bit, so a negative dx takes -nx.
-template <int W>
-static inline __attribute__((always_inline)) void kept_term_lanes(const prepared_light &l, int r0,
-                                                                  const typename lanes<W>::f &nx,
-                                                                  const typename lanes<W>::f &minus_nx,
-                                                                  const typename lanes<W>::f &ny,
-                                                                  typename lanes<W>::f &e)
-{
-    typedef typename lanes<W>::f V;
-    const int i = r0 + l.offset;
-    V a, b, k;
-    std::memcpy(&a, l.row->a + i, sizeof a);
-    std::memcpy(&b, l.row->b + i, sizeof b);
-    std::memcpy(&k, l.row->k + i, sizeof k);
-    const V &x = l.negative ? minus_nx : nx;
-    e = (a * x + b * ny) * (k * l.neg_strength);
-    e = e - 1.0f;
-    clamp_lanes(e);
-}
-
 // Lights N blocks of a column (their numbers in blocks[]) with every light,
-// in the lights' order: 0 + the first term is that term exactly.
+// in the lights' order: 0 + the first term is that term exactly.  KEPT: the
+// whole column has its directions kept for every light.  Then the sign of dx
+// goes onto nx instead of a: (-a) * nx and a * (-nx) are both -(a * nx), bit
+// for bit, so a negative dx takes -nx.
 template <int W, bool KEPT, int N>
 static inline __attribute__((always_inline)) void light_blocks(
     const prepared_light *lights, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
@@ -378,16 +359,39 @@ static inline __attribute__((always_inline)) void light_blocks(
 #pragma GCC unroll 4
     for (int n = 0; n < N; n++)
         sum[n] = V{};
-    for (int j = 0; j < count; j++) {
+    if (KEPT) {
+        // The blocks' rows and normals, and each light's particulars, once.
+        unsigned r[N];
 #pragma GCC unroll 4
-        for (int n = 0; n < N; n++) {
-            const unsigned b = blocks[n];
-            V e;
-            if (KEPT)
-                kept_term_lanes<W>(lights[j], b * W, nxs[b], minus_nxs[b], nys[b], e);
-            else
+        for (int n = 0; n < N; n++)
+            r[n] = blocks[n] * W;
+        for (int j = 0; j < count; j++) {
+            const prepared_light &l = lights[j];
+            const float *a = l.row->a + l.offset, *b = l.row->b + l.offset, *k = l.row->k + l.offset;
+            const V *x = l.negative ? minus_nxs : nxs;
+            V strength;
+            fill(strength, l.neg_strength);
+#pragma GCC unroll 4
+            for (int n = 0; n < N; n++) {
+                V va, vb, vk;
+                std::memcpy(&va, a + r[n], sizeof va);
+                std::memcpy(&vb, b + r[n], sizeof vb);
+                std::memcpy(&vk, k + r[n], sizeof vk);
+                V e = (va * x[blocks[n]] + vb * nys[blocks[n]]) * (vk * strength);
+                e = e - 1.0f;
+                clamp_lanes(e);
+                sum[n] = sum[n] + e;
+            }
+        }
+    } else {
+        for (int j = 0; j < count; j++) {
+#pragma GCC unroll 4
+            for (int n = 0; n < N; n++) {
+                const unsigned b = blocks[n];
+                V e;
                 light_term_lanes<W>(lights[j], b * W, nxs[b], nys[b], e);
-            sum[n] = sum[n] + e;
+                sum[n] = sum[n] + e;
+            }
         }
     }
 #pragma GCC unroll 4
