@@ -408,8 +408,8 @@ static inline __attribute__((always_inline)) void light_blocks(
 // (e = +-0 times a finite factor, or NaN for an infinite or NaN one; either
 // way e - 1 clamps to 0), so such texels are black, or the mask colour at
 // height 0, as the formula makes them.  The first pass sorts the blocks out
-// (and writes the unlit ones), the second lights the others two at a time, so
-// that two independent sums are under way.
+// (and writes the unlit ones), the second lights the others up to three at a
+// time, so that independent sums are under way together.
 template <int W, bool KEPT>
 static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
                                                              const texel *pixels, const normal *normals, int rows,
