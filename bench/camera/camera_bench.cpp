@@ -1,7 +1,8 @@
-// What find_candle costs the main loop: the search of one picture, and one
-// pass while a camera as slow as a real one (a picture every 66 ms, its read
-// blocking until then) delivers on the grabber thread; beside it, what a
-// pass would cost if it read that camera itself.
+// What find_candle costs the main loop: the search of one picture (beside the
+// plain search it must equal, tests/camera/reference_finder, with the ratio
+// printed at the end), and one pass while a camera as slow as a real one (a
+// picture every 66 ms, its read blocking until then) delivers on the grabber
+// thread; beside it, what a pass would cost if it read that camera itself.
 //
 // OpenCV before Allegro: Allegro's CPU_* macros would break OpenCV's enum.
 #include <opencv2/core.hpp>
@@ -18,8 +19,13 @@
 
 #include "camera/camera.h"
 #include "camera/camera_picture.h"
+#include "camera/reference_finder.h"
 #include "core/state.h"
 
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +54,9 @@ cv::Mat candle_picture(int column)
     return m;
 }
 
+const char *const picture_names[] = {"black", "a candle", "all white"};
+
+// range(0): the picture; range(1): 1 the game's search, 0 the plain one.
 void BM_find_candle_in(benchmark::State &state)
 {
     start_frame();
@@ -57,13 +66,20 @@ void BM_find_candle_in(benchmark::State &state)
     case 1: picture = candle_picture(70); break;
     default: picture = cv::Mat(CAMERA_H, CAMERA_W, CV_8UC3, cv::Scalar::all(255)); break;
     }
+    const bool fast = state.range(1) != 0;
     for (auto _ : state) {
-        find_candle_in(picture.data, CAMERA_BYTES);
+        if (fast)
+            find_candle_in(picture.data, CAMERA_BYTES);
+        else
+            reference_find_candle_in(picture.data, CAMERA_BYTES);
         benchmark::DoNotOptimize(candlesize);
     }
-    state.SetLabel(state.range(0) == 0 ? "black" : state.range(0) == 1 ? "a candle" : "all white");
+    state.SetLabel(std::string(picture_names[state.range(0)]) + (fast ? ", fast" : ", reference"));
 }
-BENCHMARK(BM_find_candle_in)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_candle_in)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3);
 
 // The slow camera: every read waits for the camera's next picture.
 std::atomic<int> pictures(0);
@@ -112,4 +128,49 @@ void BM_find_candle_reading_camera_in_the_pass(benchmark::State &state)
 }
 BENCHMARK(BM_find_candle_reading_camera_in_the_pass)->Iterations(15)->Unit(benchmark::kMillisecond);
 
+// Keeps the least CPU time of each search's repetitions (interference on a
+// shared machine only adds time) for the ratios at the end; the console shows
+// the repetitions' mean, median and spread.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> micros;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        std::vector<Run> shown;
+        for (const Run &run : runs) {
+            if (run.repetitions <= 1 || run.run_type == Run::RT_Aggregate)
+                shown.push_back(run);
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                double us = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit);
+                std::string name = run.run_name.function_name + "/" + run.run_name.args;
+                auto it = micros.find(name);
+                if (it == micros.end() || us < it->second)
+                    micros[name] = us;
+            }
+        }
+        ConsoleReporter::ReportRuns(shown);
+    }
+};
+
 }  // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThe search of one picture against the plain search (same results, proven by the tests):\n");
+    for (int k = 0; k < 3; k++) {
+        std::string args = std::to_string(k);
+        auto fast = reporter.micros.find("BM_find_candle_in/" + args + "/1");
+        auto plain = reporter.micros.find("BM_find_candle_in/" + args + "/0");
+        if (fast == reporter.micros.end() || plain == reporter.micros.end() || fast->second <= 0.0)
+            continue;
+        std::printf("  %-10s reference %8.1f us   fast %7.1f us   %5.1fx faster, %4.1f %% of the cost\n",
+                    picture_names[k], plain->second, fast->second, plain->second / fast->second,
+                    100.0 * fast->second / plain->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,9 +19,14 @@
 
 #include <allegro.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -354,31 +359,111 @@ void find_candle()
     find_candle_in(frame, CAMERA_BYTES);
 }
 
-// One channel of a previewed frame pixel: brightened by half the camera
-// pixel's brightness and held at full.
-static int brighten(int c, float a)
+// ---- the search ------------------------------------------------------------------
+//
+// Everything the search decides about a pixel depends on its channel sum
+// alone (0..765): whether it is a candle pixel, whether it is previewed and
+// how bright.  So the float arithmetic is done once per sum, with the very
+// same operations, into a table; and since a pixel can matter only if one of
+// its channels reaches a third of the least sum that matters, runs of pixels
+// with no such channel are passed over a block at a time.
+
+enum { SUMS = 766, BLOCK_PIXELS = 16 };
+
+struct finder_tables {
+    bool candle[SUMS];     // b above 200
+    bool shown[SUMS];      // v above 100: previewed
+    float v[SUMS];         // the cube brightness
+    float half_a[SUMS];    // (v / 255) * 0.5, what brighten adds
+    float channel[256];    // c / 255
+    int least_sum;         // the least sum that is a candle pixel or previewed
+    int least_channel;     // a pixel below this in every channel cannot reach it
+};
+
+static const finder_tables &tables()
 {
-    float t = (float)c / 255.0f + a * 0.5f;
-    if (t > 1.0f)
-        t = 1.0f;
-    return (int)(t * 255.0f);
+    static const finder_tables t = [] {
+        finder_tables f = {};
+        f.least_sum = SUMS;
+        for (int sum = 0; sum < SUMS; sum++) {
+            // Cube brightness: only near-white pixels count.  b above 200 means
+            // a channel sum of 707 or more; v above 100 a sum of 560 or more.
+            float cube = (float)sum / 765.0f;
+            float v = cube * cube * cube * 255.0f;
+            int b = (int)v;
+            f.candle[sum] = b > 200;
+            f.shown[sum] = v > 100.0f;
+            f.v[sum] = v;
+            float a = v / 255.0f;
+            f.half_a[sum] = a * 0.5f;
+            if ((f.candle[sum] || f.shown[sum]) && sum < f.least_sum)
+                f.least_sum = sum;
+        }
+        for (int c = 0; c < 256; c++)
+            f.channel[c] = (float)c / 255.0f;
+        f.least_channel = (f.least_sum + 2) / 3;
+        return f;
+    }();
+    return t;
 }
 
-// Brightens frame pixel (column, row) by a camera pixel of brightness v.
-// Camera column 160 lands on column -1: off the frame, like everything that
-// is not on it.
-static void preview_pixel(int column, int row, float v)
+// True when some byte of the `count` (a multiple of 16) at p is at least
+// `least`.
+static bool some_byte_at_least(const unsigned char *p, int count, int least)
 {
-    BITMAP *page = active_page;
+#ifdef __SSE2__
+    const __m128i floor = _mm_set1_epi8((char)(least > 255 ? 255 : least));
+    __m128i hit = _mm_setzero_si128();
+    for (int i = 0; i < count; i += 16) {
+        __m128i bytes = _mm_loadu_si128((const __m128i *)(p + i));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(bytes, floor), bytes));
+    }
+    return least <= 255 && _mm_movemask_epi8(hit) != 0;
+#else
+    for (int i = 0; i < count; i++)
+        if (p[i] >= least)
+            return true;
+    return false;
+#endif
+}
+
+// One channel of a previewed frame pixel: brightened by half the camera
+// pixel's brightness and held at full.
+static int brighten(const finder_tables &t, int c, float half_a)
+{
+    float b = t.channel[c] + half_a;
+    if (b > 1.0f)
+        b = 1.0f;
+    return (int)(b * 255.0f);
+}
+
+// Brightens frame pixel (column, row) by a camera pixel of channel sum `sum`.
+// Camera column 160 lands on column -1: off the frame, like everything that
+// is not on it.  A 32-bit memory frame drawn in solid mode is read and written
+// directly, inside its clipping rectangle as putpixel writes; any other
+// through getpixel and putpixel.
+static void preview_pixel(const finder_tables &t, BITMAP *page, bool direct, int column, long long row, int sum)
+{
     if (!page || column < 0 || column >= page->w || row < 0 || row >= page->h)
         return;
-    float a = v / 255.0f;
+    const float half_a = t.half_a[sum];
+    if (direct) {
+        if (page->clip && (column < page->cl || column >= page->cr || row < page->ct || row >= page->cb))
+            return;
+        uint32_t &pixel = ((uint32_t *)page->line[row])[column];
+        int c = (int)pixel;
+        int r = brighten(t, getr32(c), half_a);
+        int g = brighten(t, getg32(c), half_a);
+        int b = brighten(t, getb32(c), half_a);
+        pixel = (uint32_t)makecol32(r, g, b);
+        return;
+    }
     int depth = bitmap_color_depth(page);
-    int c = getpixel(page, column, row);
-    int r = brighten(getr_depth(depth, c), a);
-    int g = brighten(getg_depth(depth, c), a);
-    int b = brighten(getb_depth(depth, c), a);
-    putpixel(page, column, row, makecol_depth(depth, r, g, b));
+    int c = getpixel(page, column, (int)row);
+    int r = brighten(t, getr_depth(depth, c), half_a);
+    int g = brighten(t, getg_depth(depth, c), half_a);
+    int b = brighten(t, getb_depth(depth, c), half_a);
+    putpixel(page, column, (int)row, makecol_depth(depth, r, g, b));
 }
 
 void find_candle_in(const unsigned char *data, size_t bytes)
@@ -386,46 +471,55 @@ void find_candle_in(const unsigned char *data, size_t bytes)
     candlesize = 0;
     if (!data)
         return;
+    const finder_tables &t = tables();
+    BITMAP *page = active_page;
+    // A 32-bit memory frame is written straight; the game draws in Allegro's
+    // solid mode throughout (nothing sets another), as putpixel would there.
+    const bool direct = page && is_memory_bitmap(page) && bitmap_color_depth(page) == 32;
 
     int found = 0;
-    int min_x = 0, max_x = 0, min_y = 0, max_y = 0;
-    // x counts the pixel just read, so a row's pixels are numbered 1..160;
-    // it wraps to 0 after the 160th.
-    int x = 0, y = 0;
-    for (size_t i = 0; i + 3 <= bytes; i += 3) {
-        x = x + 1;
-        int sum = data[i] + data[i + 1] + data[i + 2];
-        // Cube brightness: only near-white pixels count.  b above 200 means
-        // a channel sum of 707 or more; v above 100 a sum of 560 or more.
-        float f = (float)sum / 765.0f;
-        float v = f * f * f * 255.0f;
-        int b = (int)v;
-        // The flame is looked for only in the camera rows that face the
-        // level view (frame rows 21..99), never behind the text strips.
-        if (b > 200 && y > 20 && y <= 99) {
-            if (!found) {
-                min_x = max_x = x;
-                min_y = max_y = y;
-                found = 1;
-            } else {
-                if (x < min_x)
-                    min_x = x;
-                if (x > max_x)
-                    max_x = x;
-                if (y < min_y)
-                    min_y = y;
-                if (y > max_y)
-                    max_y = y;
-            }
-            candlesize++;
+    int min_x = 0, max_x = 0;
+    long long min_y = 0, max_y = 0;
+    // Pixel p lies in row p / 160 and has the number x = p % 160 + 1: a row's
+    // pixels are numbered 1..160.  Only whole pixels are read.
+    const size_t pixels = bytes / 3;
+    size_t p = 0;
+    while (p < pixels) {
+        if (pixels - p >= BLOCK_PIXELS && !some_byte_at_least(data + 3 * p, 3 * BLOCK_PIXELS, t.least_channel)) {
+            p += BLOCK_PIXELS;
+            continue;
         }
-        // The camera looks at the player: mirror it, so the flame moves
-        // on the screen the way the hand moves.
-        if (v > 100.0f)
-            preview_pixel(159 - x, y, v);
-        if (x > 159) {
-            y = y + 1;
-            x = 0;
+        const size_t end = pixels - p < BLOCK_PIXELS ? pixels : p + BLOCK_PIXELS;
+        for (; p < end; p++) {
+            const unsigned char *px = data + 3 * p;
+            const int sum = px[0] + px[1] + px[2];
+            if (sum < t.least_sum)
+                continue;
+            const int x = (int)(p % CAMERA_W) + 1;
+            const long long y = (long long)(p / CAMERA_W);
+            // The flame is looked for only in the camera rows that face the
+            // level view (frame rows 21..99), never behind the text strips.
+            if (t.candle[sum] && y > 20 && y <= 99) {
+                if (!found) {
+                    min_x = max_x = x;
+                    min_y = max_y = y;
+                    found = 1;
+                } else {
+                    if (x < min_x)
+                        min_x = x;
+                    if (x > max_x)
+                        max_x = x;
+                    if (y < min_y)
+                        min_y = y;
+                    if (y > max_y)
+                        max_y = y;
+                }
+                candlesize++;
+            }
+            // The camera looks at the player: mirror it, so the flame moves
+            // on the screen the way the hand moves.
+            if (t.shown[sum])
+                preview_pixel(t, page, direct, 159 - x, y, sum);
         }
     }
 
@@ -434,6 +528,6 @@ void find_candle_in(const unsigned char *data, size_t bytes)
     // where the flame was last seen.
     if (found) {
         fmx = (float)((159 - (min_x + max_x) / 2) + scroll);
-        fmy = (float)((min_y + max_y) / 2 - 20);
+        fmy = (float)((int)((min_y + max_y) / 2) - 20);
     }
 }

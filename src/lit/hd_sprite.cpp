@@ -128,36 +128,62 @@ static void print_sprite_offsets(const hd_sprite *sprite)
     std::fflush(stdout);
 }
 
+// True when the frame, drawn where the frame composition draws a lit sprite
+// (frame column x - scroll, frame row y + VIEW_TOP), lies wholly outside
+// active_page: the blit is then clipped away entirely and the lit frame is
+// never seen.  Lighting it would be wasted, and since every call lights the
+// whole frame afresh, the next call that finds it in view lights it as if
+// nothing had been skipped.  Without a page (tests, tools) every sprite counts
+// as in view.
+static bool outside_view(const hd_sprite *sprite)
+{
+    const BITMAP *page = active_page;
+    if (!page)
+        return false;
+    long long left = (long long)sprite->x - scroll, top = (long long)sprite->y + VIEW_TOP;
+    return left + sprite->frame_w <= 0 || left >= page->w || top + sprite->frame_h <= 0 || top >= page->h;
+}
+
 // Lights every row of the current frame with the creature light only (level
 // lights do not reach sprites) into lit_frame.  Strip column i of the frame
-// lies at level column x + (i - cur_frame * frame_w); the terms of one column
-// are worked out together, with the same bits as texel by texel.
+// lies at level column x + (i - cur_frame * frame_w).  The A key's diagnostic
+// is printed for every sprite, in view or not.
 void render_hd_sprite(hd_sprite *sprite)
 {
     if (!sprite || sprite->frame_w <= 0)
         return;
     if (input_key_a())
         print_sprite_offsets(sprite);
-    if (!sprite->lit_frame)
+    if (!sprite->lit_frame || outside_view(sprite))
         return;
     static const texel zero_texels[HD_SPRITE_ROWS] = {};
-    float nx[HD_SPRITE_ROWS], ny[HD_SPRITE_ROWS], sum[HD_SPRITE_ROWS];
     // Rows past the strip's 256 are zero texels: transparent.
     int rows = sprite->frame_h < HD_SPRITE_ROWS ? sprite->frame_h : HD_SPRITE_ROWS;
+    // Frame columns c_from .. c_to - 1 lie inside the stored strip; the others
+    // (a frame past the strip's end) are zero texels.
     const long long first = (long long)sprite->cur_frame * sprite->frame_w;
+    long long c_from = 0, c_to = sprite->frame_w;
+    if (!sprite->pixels || !sprite->normals) {
+        c_to = 0;
+    } else {
+        if (c_from < -first)
+            c_from = -first;
+        if (c_to > sprite->stored_cols - first)
+            c_to = sprite->stored_cols - first;
+        if (c_to < c_from)
+            c_to = c_from;
+    }
+    if (rows > 0 && c_from < c_to) {
+        const int columns = (int)(c_to - c_from);
+        const column_run run = {sprite->lit_frame, (int)c_from, 0,
+                                sprite->pixels + (first + c_from) * HD_SPRITE_ROWS,
+                                sprite->normals + (first + c_from) * HD_SPRITE_ROWS, HD_SPRITE_ROWS, columns, rows};
+        const column_light creature = {mx - (sprite->x + (int)c_from), my - sprite->y, fintensity, 0, columns - 1};
+        light_columns(run, &creature, 1);
+    }
     for (int c = 0; c < sprite->frame_w; c++) {
-        long long i = first + c;
-        if (rows > 0) {
-            if (i < 0 || i >= sprite->stored_cols || !sprite->pixels || !sprite->normals) {
-                write_lit_column(sprite->lit_frame, c, 0, zero_texels, nullptr, rows);
-            } else {
-                split_normals(sprite->normals + i * HD_SPRITE_ROWS, rows, nx, ny);
-                for (int r = 0; r < rows; r++)
-                    sum[r] = 0.0f;
-                add_light_column(mx - (sprite->x + c), my - sprite->y, fintensity, nx, ny, rows, sum);
-                write_lit_column(sprite->lit_frame, c, 0, sprite->pixels + i * HD_SPRITE_ROWS, sum, rows);
-            }
-        }
+        if (rows > 0 && (c < c_from || c >= c_to))
+            write_lit_column(sprite->lit_frame, c, 0, zero_texels, nullptr, rows);
         for (int j = rows; j < sprite->frame_h; j += HD_SPRITE_ROWS) {
             int n = sprite->frame_h - j < HD_SPRITE_ROWS ? sprite->frame_h - j : HD_SPRITE_ROWS;
             write_lit_column(sprite->lit_frame, c, j, zero_texels, nullptr, n);

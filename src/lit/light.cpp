@@ -55,15 +55,14 @@ void reset_lights() { std::memset(lights, 0, sizeof lights); }
 // A level light 80 or more columns to the right of a texel does not reach it.
 // That is the only light left out; a light to the left is evaluated
 // however far away it is.
-static const float LIGHT_REACH_RIGHT = 80.0f;
+static const int LIGHT_REACH_RIGHT = 80;
 
 // Lights texel columns scroll .. scroll + 158 and rows 0 .. h - 2: the texel's
 // normal needs its right and lower neighbours, so the view's last column and
 // the picture's last row are not lit (the overlay keeps what it had there).
 // Per texel, in this order: the creature light's term, then the active level
 // lights in slot order, each term added to the sum; L is the sum clamped to
-// 0..1.  Worked column by column with the terms of one light for a whole
-// column at a time; the additions of each texel keep their order.
+// 0..1.  Worked column by column, each column with the lights that reach it.
 void render_hdr(hd_image *image)
 {
     if (!image || !image->pixels || !image->normals || !image->overlay)
@@ -89,29 +88,20 @@ void render_hdr(hd_image *image)
         if (l.active)
             active[active_count++] = {l.x, l.y, l.intensity};
 
-    float nx[HD_IMAGE_ROWS], ny[HD_IMAGE_ROWS], sum[HD_IMAGE_ROWS];
-    for (int tx = (int)first; tx <= (int)last; tx++) {
-        const texel *pixels = image->pixels + tx * HD_IMAGE_ROWS;
-        split_normals(image->normals + tx * HD_IMAGE_ROWS, rows, nx, ny);
-        // A texel with a zero normal gets 0 from every light (e = -0, e - 1 =
-        // -1), so a flat column is simply unlit.
-        bool flat = true;
-        for (int r = 0; r < rows; r++)
-            if (nx[r] != 0.0f || ny[r] != 0.0f)
-                flat = false;
-        if (flat) {
-            write_lit_column(image->overlay, tx, 0, pixels, nullptr, rows);
+    // Column tx of the view is column tx - first of the run.  A level light
+    // reaches the columns it is fewer than 80 to the right of: tx >= x - 79.
+    const int columns = (int)(last - first + 1);
+    column_light reaching[1 + LIGHT_SLOTS];
+    int count = 0;
+    reaching[count++] = {mx - (int)first, my, fintensity, 0, columns - 1};
+    for (int i = 0; i < active_count; i++) {
+        long long from = (long long)active[i].x - (LIGHT_REACH_RIGHT - 1) - first;
+        if (from > columns - 1)
             continue;
-        }
-        for (int r = 0; r < rows; r++)
-            sum[r] = 0.0f;  // 0 + the creature light's term is that term exactly
-        add_light_column(mx - tx, my, fintensity, nx, ny, rows, sum);
-        for (int i = 0; i < active_count; i++) {
-            int dx = active[i].x - tx;
-            if ((float)dx >= LIGHT_REACH_RIGHT)
-                continue;
-            add_light_column(dx, active[i].y, active[i].intensity, nx, ny, rows, sum);
-        }
-        write_lit_column(image->overlay, tx, 0, pixels, sum, rows);
+        reaching[count++] = {active[i].x - (int)first, active[i].y, active[i].intensity,
+                             (int)(from < 0 ? 0 : from), columns - 1};
     }
+    const column_run run = {image->overlay, (int)first, 0, image->pixels + first * HD_IMAGE_ROWS,
+                            image->normals + first * HD_IMAGE_ROWS, HD_IMAGE_ROWS, columns, rows};
+    light_columns(run, reaching, count);
 }

@@ -1,62 +1,161 @@
 // The arithmetic of one light on one texel, done for a whole column of texels
-// at a time, and the writing of lit columns into bitmaps.  See lighting.h for
-// the formula; everything here gives the same bits as that formula.
+// at a time in vector lanes, and the writing of lit columns into bitmaps.
+// See lighting.h for the formula; everything here gives the same bits as
+// that formula, on every vector width (tests/lit runs each width against a
+// plain texel-by-texel reference).
 #include "lit/lighting.h"
 
 #include <allegro.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LIGHTING_X86 1
+#endif
+
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "write_lit_column reads a texel's r, g, b, height as the bytes of one word");
+              "the renderers read a texel's r, g, b, height as the bytes of one word");
 static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are packed records");
 
-// Four lanes of the same arithmetic.  Every lane does exactly the 32-bit
-// operation the scalar formula does (IEEE division and square root are exact
-// in vector form too, and -ffp-contract=off keeps multiply and add apart).
-typedef float v4f __attribute__((vector_size(16)));
-typedef int v4i __attribute__((vector_size(16)));
+// ---- vector lanes ----------------------------------------------------------------
+//
+// The column code is written once over W lanes of GCC's vector types and
+// compiled for each width inside a function built for that instruction set
+// (target attributes; never FMA, and -ffp-contract=off keeps multiply and add
+// apart).  Every lane does exactly the 32-bit operation the scalar formula
+// does: IEEE multiplication, addition, division and square root give the same
+// bits in vector form, and the float to int conversion truncates as a C cast.
 
-static inline v4f load4(const float *p)
+template <int W> struct lanes {
+    typedef float f __attribute__((vector_size(4 * W)));
+    typedef int32_t i __attribute__((vector_size(4 * W)));
+    typedef uint32_t u __attribute__((vector_size(4 * W)));
+};
+typedef lanes<4>::f v4f;
+typedef lanes<8>::f v8f;
+typedef lanes<16>::f v16f;
+
+typedef lanes<4>::u v4u;
+typedef lanes<8>::u v8u;
+typedef lanes<16>::u v16u;
+
+// The few operations the vector extensions do not spell as one instruction.
+// They take references, so that no vector crosses a call in a function built
+// without that width.
+//   clamp_lanes: t clamped to 0..1 as clamp_unit does (max(t, 0) gives 0 for
+//                a NaN and for -0; min(t, 1) keeps t below 1);
+//   sqrt_lanes:  the correctly rounded square root;
+//   any_both:    some lane where both x and y are not zero;
+//   keep_mask:   colour becomes the mask colour where height is 0.
+#ifdef LIGHTING_X86
+static inline void clamp_lanes(v4f &t) { t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
+static inline void sqrt_lanes(v4f &t) { t = _mm_sqrt_ps(t); }
+static inline bool any_both(const v4u &x, const v4u &y)
 {
-    v4f v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i either_zero = _mm_or_si128(_mm_cmpeq_epi32((__m128i)x, zero), _mm_cmpeq_epi32((__m128i)y, zero));
+    return _mm_movemask_ps(_mm_castsi128_ps(either_zero)) != 0xF;
+}
+static inline __m128i keep_mask_half(__m128i height, __m128i mask, __m128i colour)
+{
+    __m128i transparent = _mm_cmpeq_epi32(height, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(transparent, mask), _mm_andnot_si128(transparent, colour));
+}
+static inline void keep_mask(const v4u &height, uint32_t mask, v4u &colour)
+{
+    colour = (v4u)keep_mask_half((__m128i)height, _mm_set1_epi32((int)mask), (__m128i)colour);
 }
 
-static inline void store4(float *p, v4f v) { std::memcpy(p, &v, sizeof v); }
-
-static inline v4f splat(float f) { return v4f{f, f, f, f}; }
-
-static inline v4f clamp_unit4(v4f t)
+__attribute__((target("avx"))) static inline void clamp_lanes(v8f &t)
 {
-    const v4f zero = splat(0.0f), one = splat(1.0f);
-    t = t > zero ? t : zero;  // NaN fails the test and becomes 0, as in clamp_unit
-    return t < one ? t : one;
+    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+}
+__attribute__((target("avx"))) static inline void sqrt_lanes(v8f &t) { t = _mm256_sqrt_ps(t); }
+// AVX has no 8-lane integer comparison: the two halves.
+__attribute__((target("avx"))) static inline bool any_both(const v8u &x, const v8u &y)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m256i xs = (__m256i)x, ys = (__m256i)y;
+    __m128i lo = _mm_or_si128(_mm_cmpeq_epi32(_mm256_castsi256_si128(xs), zero),
+                              _mm_cmpeq_epi32(_mm256_castsi256_si128(ys), zero));
+    __m128i hi = _mm_or_si128(_mm_cmpeq_epi32(_mm256_extractf128_si256(xs, 1), zero),
+                              _mm_cmpeq_epi32(_mm256_extractf128_si256(ys, 1), zero));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(lo, hi))) != 0xF ||
+           _mm_movemask_ps(_mm_castsi128_ps(lo)) != 0xF;
+}
+__attribute__((target("avx"))) static inline void keep_mask(const v8u &height, uint32_t mask, v8u &colour)
+{
+    __m256i h = (__m256i)height, c = (__m256i)colour;
+    __m128i m = _mm_set1_epi32((int)mask);
+    __m128i lo = keep_mask_half(_mm256_castsi256_si128(h), m, _mm256_castsi256_si128(c));
+    __m128i hi = keep_mask_half(_mm256_extractf128_si256(h, 1), m, _mm256_extractf128_si256(c, 1));
+    colour = (v8u)_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-float light_term(int dx, int dy, float strength, float nx, float ny)
+// The zero-masked forms: the plain ones start from an undefined register.
+__attribute__((target("avx512f"))) static inline void clamp_lanes(v16f &t)
 {
-    float fdx = (float)dx, fdy = (float)dy;
-    float d = std::sqrt(fdx * fdx + fdy * fdy);
-    if (d == 0.0f)
-        return 0.0f;  // a light on the texel itself has no direction
-    float e = -((fdx / d) * nx + (fdy / d) * ny);
-    e = e * ((12.0f / d) * strength);
-    return clamp_unit(e - 1.0f);
+    const __mmask16 all = 0xFFFF;
+    t = _mm512_maskz_min_ps(all, _mm512_maskz_max_ps(all, t, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+}
+__attribute__((target("avx512f"))) static inline void sqrt_lanes(v16f &t) { t = _mm512_maskz_sqrt_ps(0xFFFF, t); }
+__attribute__((target("avx512f"))) static inline bool any_both(const v16u &x, const v16u &y)
+{
+    __mmask16 x_set = _mm512_test_epi32_mask((__m512i)x, (__m512i)x);
+    return _mm512_mask_test_epi32_mask(x_set, (__m512i)y, (__m512i)y) != 0;
+}
+__attribute__((target("avx512f"))) static inline void keep_mask(const v16u &height, uint32_t mask, v16u &colour)
+{
+    __mmask16 transparent = _mm512_testn_epi32_mask((__m512i)height, (__m512i)height);
+    colour = (v16u)_mm512_mask_mov_epi32((__m512i)colour, transparent, _mm512_set1_epi32((int)mask));
+}
+#else
+static inline void clamp_lanes(v4f &t)
+{
+    for (int k = 0; k < 4; k++)
+        t[k] = clamp_unit(t[k]);
+}
+static inline void sqrt_lanes(v4f &t)
+{
+    for (int k = 0; k < 4; k++)
+        t[k] = std::sqrt(t[k]);
+}
+static inline bool any_both(const v4u &x, const v4u &y)
+{
+    bool any = false;
+    for (int k = 0; k < 4; k++)
+        any = any || (x[k] != 0 && y[k] != 0);
+    return any;
+}
+static inline void keep_mask(const v4u &height, uint32_t mask, v4u &colour)
+{
+    for (int k = 0; k < 4; k++)
+        colour[k] = height[k] == 0 ? mask : colour[k];
+}
+#endif
+
+template <class V, class S> static inline void fill(V &v, S s)
+{
+    for (unsigned k = 0; k < sizeof v / sizeof s; k++)
+        v[k] = s;
 }
 
+// ---- the direction table ----------------------------------------------------------
+//
 // The direction of a light seen from a texel, and the factor 12 / d, depend
 // only on the two integer offsets.  Instead of a square root and three
 // divisions per light and texel, they are worked out once per offset (with the
 // very same operations) and kept here.  Row |dx| holds, for each
 // q = texel row - light row in DIR_Q_MIN .. DIR_Q_MIN + DIR_Q_COUNT - 1 (so
-// dy = -q): a = |dx| / d, b = dy / d, k = 12 / d, all zero for d = 0.  The sign
-// of dx is put back by multiplying a by -1, which is exact, as is rounding a
-// negated quotient (dx / d = -(|dx| / d)).  Offsets outside the table take the
-// plain formula.  A row is filled the first time it is needed.
+// dy = -q): a = |dx| / d, b = dy / d, k = 12 / d, all zero for d = 0.  Rounding
+// a negated quotient is exact (dx / d = -(|dx| / d)), so the sign of dx is
+// put back exactly too: by multiplying a by -1, or by taking -nx for nx
+// ((-a) * nx and a * (-nx) are both -(a * nx)).  Offsets outside the table take
+// the formula itself, in lanes.  A row is filled the first time it is needed.
 enum { DIR_COLUMNS = 640, DIR_Q_MIN = -128, DIR_Q_COUNT = 256 };
 
 struct direction_row {
@@ -66,69 +165,592 @@ struct direction_row {
 static direction_row direction_rows[DIR_COLUMNS];
 static bool direction_filled[DIR_COLUMNS];
 
-static const direction_row &direction_for(int adx)
+// Fills row adx of the table (kept out of the vector paths: it runs once per row).
+__attribute__((noinline)) static void fill_direction_row(int adx)
 {
     direction_row &row = direction_rows[adx];
-    if (!direction_filled[adx]) {
-        for (int i = 0; i < DIR_Q_COUNT; i++) {
-            float fdx = (float)adx, fdy = (float)-(i + DIR_Q_MIN);
-            float d = std::sqrt(fdx * fdx + fdy * fdy);
-            if (d == 0.0f) {
-                row.a[i] = row.b[i] = row.k[i] = 0.0f;
-            } else {
-                row.a[i] = fdx / d;
-                row.b[i] = fdy / d;
-                row.k[i] = 12.0f / d;
+    for (int i = 0; i < DIR_Q_COUNT; i++) {
+        float fdx = (float)adx, fdy = (float)-(i + DIR_Q_MIN);
+        float d = std::sqrt(fdx * fdx + fdy * fdy);
+        if (d == 0.0f) {
+            row.a[i] = row.b[i] = row.k[i] = 0.0f;
+        } else {
+            row.a[i] = fdx / d;
+            row.b[i] = fdy / d;
+            row.k[i] = 12.0f / d;
+        }
+    }
+    direction_filled[adx] = true;
+}
+
+static inline const direction_row &direction_for(int adx)
+{
+    if (!direction_filled[adx])
+        fill_direction_row(adx);
+    return direction_rows[adx];
+}
+
+// ---- columns ------------------------------------------------------------------------
+
+// A column is worked in segments of at most this many rows (a sprite column's
+// full height), with the sums and colours of a segment kept on the stack.
+enum { SEGMENT_ROWS = 256 };
+
+// One light as it stands for a whole segment of a run.
+struct run_light {
+    int dx;                 // at column 0; column c has dx - c
+    int dy0;                // offset of the segment's first row
+    float strength;
+    float neg_strength;     // -S: -(p) * (k * S) is p * (k * -S), bit for bit
+    int first, last;        // the columns it reaches
+    bool table;             // some rows of the segment have their directions kept
+    int offset, table_lo, table_hi;  // rows table_lo .. table_hi - 1 at index r + offset
+};
+
+// One light made ready for the lanes of one column.  A block of rows wholly
+// inside table_lo .. table_hi - 1 takes its directions from `row`, any other
+// block from the formula.  `whole`: every block of the column does.
+struct prepared_light {
+    const direction_row *row;
+    int offset, table_lo, table_hi;
+    bool whole;
+    bool negative;  // dx < 0
+    float sign;     // of dx: a = |dx| / d times this
+    float neg_strength;
+    float fdx, strength;
+    int dy0;
+};
+
+// How the 32-bit colours are packed (makecol's shifts) and the mask colour.
+struct colour_packing {
+    int rs, gs, bs;
+    uint32_t mask;
+};
+
+static colour_packing packing()
+{
+    return colour_packing{_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, (uint32_t)pack_rgb32(255, 0, 255)};
+}
+
+// Where the texels of a run go: into a 32-bit memory bitmap directly (rows
+// r_lo .. r_hi - 1 of columns c_lo .. c_hi - 1, the rest clipped away as
+// putpixel clips), or through put_slow (makecol and putpixel).
+struct run_output {
+    BITMAP *bmp;
+    int bx, by;
+    bool direct;
+    int c_lo, c_hi, r_lo, r_hi;
+};
+
+struct run_setup {
+    const texel *pixels;
+    const normal *normals;
+    int stride, columns, rows;  // rows: at most SEGMENT_ROWS
+    int readable;               // rows of each column that may be read
+    const run_light *lights;
+    int count;
+    colour_packing packing;
+    run_output out;
+};
+
+static void put_slow(BITMAP *bmp, int bx, int by0, const texel *pixels, const float *sums, int rows);
+
+// c / 255 for a channel c of 0..255, without a division: c * 257 / 65536 is
+// exact, and adding c times the rest of 1 / 255 rounds to the very quotient
+// (tests/lit checks all 256 channels, and every step of trunc(c/255*L*255)
+// over L).
+static const float CHANNEL_HIGH = 0x1.01p-8f;
+static const float CHANNEL_LOW = 0x1.010102p-24f;
+
+// The colours of W texels lit by L (already clamped): the mask colour at
+// height 0, else each channel trunc((c / 255) * L * 255).
+template <int W>
+static inline __attribute__((always_inline)) void colour_lanes(const typename lanes<W>::u &t,
+                                                               const typename lanes<W>::f &light,
+                                                               const colour_packing &p, typename lanes<W>::u &out)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::i I;
+    typedef typename lanes<W>::u U;
+    V r = __builtin_convertvector((I)(t & 0xFFu), V);
+    V g = __builtin_convertvector((I)((t >> 8) & 0xFFu), V);
+    V b = __builtin_convertvector((I)((t >> 16) & 0xFFu), V);
+    r = r * CHANNEL_HIGH + r * CHANNEL_LOW;
+    g = g * CHANNEL_HIGH + g * CHANNEL_LOW;
+    b = b * CHANNEL_HIGH + b * CHANNEL_LOW;
+    U cr = (U)__builtin_convertvector(r * light * 255.0f, I);
+    U cg = (U)__builtin_convertvector(g * light * 255.0f, I);
+    U cb = (U)__builtin_convertvector(b * light * 255.0f, I);
+    out = (cr << p.rs) | (cg << p.gs) | (cb << p.bs);
+    keep_mask(t >> 24, p.mask, out);
+}
+
+// The term of light l for the W rows of the block at r0 (normals nx, ny):
+// from the kept directions when the whole block has them, else the formula
+// itself.
+template <int W>
+static inline __attribute__((always_inline)) void light_term_lanes(const prepared_light &l, int r0,
+                                                                   const typename lanes<W>::f &nx,
+                                                                   const typename lanes<W>::f &ny,
+                                                                   typename lanes<W>::f &e)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::i I;
+    if (r0 >= l.table_lo && r0 + W <= l.table_hi) {
+        const int i = r0 + l.offset;
+        V a, b, k;
+        std::memcpy(&a, l.row->a + i, sizeof a);
+        std::memcpy(&b, l.row->b + i, sizeof b);
+        std::memcpy(&k, l.row->k + i, sizeof k);
+        a = a * l.sign;
+        e = (a * nx + b * ny) * (k * l.neg_strength);
+    } else {
+        I lane;
+        for (int k = 0; k < W; k++)
+            lane[k] = k;
+        V fdx;
+        fill(fdx, l.fdx);
+        const V fdy = __builtin_convertvector((l.dy0 - r0) - lane, V);
+        V d = fdx * fdx + fdy * fdy;
+        sqrt_lanes(d);
+        // d = 0 (the light on the texel) gives 0 / 0: NaN, clamped to 0.
+        e = -((fdx / d) * nx + (fdy / d) * ny);
+        e = e * ((12.0f / d) * l.strength);
+    }
+    e = e - 1.0f;
+    clamp_lanes(e);
+}
+
+// A lit block's sum and colours; whole blocks, as sums[] and colours[] have
+// room up to a multiple of W.
+template <int W>
+static inline __attribute__((always_inline)) void store_block(const typename lanes<W>::u &t,
+                                                              const typename lanes<W>::f &sum,
+                                                              const colour_packing &p, float *sums, uint32_t *colours)
+{
+    typedef typename lanes<W>::u U;
+    typename lanes<W>::f light = sum;
+    U colour = {};
+    // Every term is 0 or more and never NaN: a sum with no bit set in any lane
+    // is L = 0 throughout, black (or the mask colour), as colour_lanes makes it.
+    if (any_both((const U &)sum, (const U &)sum)) {
+        clamp_lanes(light);
+        colour_lanes<W>(t, light, p, colour);
+    } else {
+        keep_mask(t >> 24, p.mask, colour);
+    }
+    std::memcpy(sums, &sum, sizeof sum);
+    std::memcpy(colours, &colour, sizeof colour);
+}
+
+// Lights N blocks of a column (their numbers in blocks[]) with every light,
+// in the lights' order: 0 + the first term is that term exactly.  KEPT: the
+// whole column has its directions kept for every light.  Then the sign of dx
+// goes onto nx instead of a: (-a) * nx and a * (-nx) are both -(a * nx), bit
+// for bit, so a negative dx takes -nx.
+template <int W, bool KEPT, int N>
+static inline __attribute__((always_inline)) void light_blocks(
+    const prepared_light *lights, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
+    const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
+    const colour_packing &p, float *sums, uint32_t *colours)
+{
+    typedef typename lanes<W>::f V;
+    V sum[N];
+#pragma GCC unroll 4
+    for (int n = 0; n < N; n++)
+        sum[n] = V{};
+    if (KEPT) {
+        // The blocks' rows and normals, and each light's particulars, once.
+        unsigned r[N];
+#pragma GCC unroll 4
+        for (int n = 0; n < N; n++)
+            r[n] = blocks[n] * W;
+        for (int j = 0; j < count; j++) {
+            const prepared_light &l = lights[j];
+            const float *a = l.row->a + l.offset, *b = l.row->b + l.offset, *k = l.row->k + l.offset;
+            const V *x = l.negative ? minus_nxs : nxs;
+            V strength;
+            fill(strength, l.neg_strength);
+#pragma GCC unroll 4
+            for (int n = 0; n < N; n++) {
+                V va, vb, vk;
+                std::memcpy(&va, a + r[n], sizeof va);
+                std::memcpy(&vb, b + r[n], sizeof vb);
+                std::memcpy(&vk, k + r[n], sizeof vk);
+                V e = (va * x[blocks[n]] + vb * nys[blocks[n]]) * (vk * strength);
+                e = e - 1.0f;
+                clamp_lanes(e);
+                sum[n] = sum[n] + e;
             }
         }
-        direction_filled[adx] = true;
-    }
-    return row;
-}
-
-void add_light_column(int dx, int dy0, float strength, const float *nx, const float *ny,
-                      int rows, float *sum)
-{
-    int table_lo = rows, table_hi = rows;  // rows lit from the table
-    if (dx > -DIR_COLUMNS && dx < DIR_COLUMNS) {
-        long long lo = (long long)dy0 + DIR_Q_MIN;
-        long long hi = lo + DIR_Q_COUNT;
-        table_lo = (int)(lo < 0 ? 0 : lo > rows ? rows : lo);
-        table_hi = (int)(hi < table_lo ? table_lo : hi > rows ? rows : hi);
-    }
-    for (int r = 0; r < table_lo; r++)
-        sum[r] += light_term(dx, dy0 - r, strength, nx[r], ny[r]);
-    if (table_lo < table_hi) {
-        const direction_row &row = direction_for(dx < 0 ? -dx : dx);
-        const float sign = dx < 0 ? -1.0f : 1.0f;
-        const int offset = -dy0 - DIR_Q_MIN;  // table index of row r is r + offset
-        int r = table_lo;
-        for (; r + 4 <= table_hi; r += 4) {
-            int i = r + offset;
-            v4f a = load4(row.a + i) * sign;
-            v4f e = -(a * load4(nx + r) + load4(row.b + i) * load4(ny + r));
-            e = e * (load4(row.k + i) * strength);
-            store4(sum + r, load4(sum + r) + clamp_unit4(e - 1.0f));
-        }
-        for (; r < table_hi; r++) {
-            int i = r + offset;
-            float a = row.a[i] * sign;
-            float e = -(a * nx[r] + row.b[i] * ny[r]);
-            e = e * (row.k[i] * strength);
-            sum[r] += clamp_unit(e - 1.0f);
+    } else {
+        for (int j = 0; j < count; j++) {
+#pragma GCC unroll 4
+            for (int n = 0; n < N; n++) {
+                const unsigned b = blocks[n];
+                V e;
+                light_term_lanes<W>(lights[j], b * W, nxs[b], nys[b], e);
+                sum[n] = sum[n] + e;
+            }
         }
     }
-    for (int r = table_hi; r < rows; r++)
-        sum[r] += light_term(dx, dy0 - r, strength, nx[r], ny[r]);
+#pragma GCC unroll 4
+    for (int n = 0; n < N; n++)
+        store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
 }
 
-void split_normals(const normal *src, int rows, float *nx, float *ny)
+// Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
+// the sums into sums[], the colours into colours[] (both of SEGMENT_ROWS, a
+// multiple of every W; lanes past `rows` are left undefined).
+//
+// A block of texels none of which both has a height and a slope is not lit
+// at all: a zero normal gets exactly 0 from every light, whatever its strength
+// (e = +-0 times a finite factor, or NaN for an infinite or NaN one; either
+// way e - 1 clamps to 0), so such texels are black, or the mask colour at
+// height 0, as the formula makes them.  The first pass sorts the blocks out
+// (and writes the unlit ones), the second lights the others up to three at a
+// time, so that independent sums are under way together.
+template <int W, bool KEPT>
+static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
+                                                             const texel *pixels, const normal *normals, int rows,
+                                                             int readable, const colour_packing &p, float *sums,
+                                                             uint32_t *colours)
 {
-    for (int r = 0; r < rows; r++) {
-        nx[r] = src[r].nx;
-        ny[r] = src[r].ny;
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::i I;
+    typedef typename lanes<W>::u U;
+    enum { BLOCKS = SEGMENT_ROWS / W };
+    I even, odd;
+    for (int k = 0; k < W; k++) {
+        even[k] = 2 * k;
+        odd[k] = 2 * k + 1;
+    }
+    U texels[BLOCKS];
+    V nxs[BLOCKS], nys[BLOCKS], minus_nxs[BLOCKS];
+    unsigned lit[BLOCKS];
+    int lit_count = 0;
+    for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
+        const int n = rows - r0 < W ? rows - r0 : W;
+        // The last block of a column may be short.  Where the column's storage
+        // goes on (a level column has 80 rows, of which 79 are lit), the block
+        // is read whole, its extra rows worked out and never written; else its
+        // texels are copied into zeroed ones (height 0, no slope) so that
+        // nothing past the column is read.
+        const texel *tp = pixels + r0;
+        const normal *np = normals + r0;
+        texel tail_pixels[W];
+        normal tail_normals[W];
+        if (r0 + W > readable) {
+            std::memset(tail_pixels, 0, sizeof tail_pixels);
+            std::memset(tail_normals, 0, sizeof tail_normals);
+            std::memcpy(tail_pixels, tp, n * sizeof(texel));
+            std::memcpy(tail_normals, np, n * sizeof(normal));
+            tp = tail_pixels;
+            np = tail_normals;
+        }
+        U t;
+        V first, second;
+        std::memcpy(&t, tp, sizeof t);
+        std::memcpy(&first, np, sizeof first);
+        std::memcpy(&second, (const float *)np + W, sizeof second);
+        texels[block] = t;
+        nxs[block] = __builtin_shuffle(first, second, even);
+        nys[block] = __builtin_shuffle(first, second, odd);
+        if (KEPT)
+            minus_nxs[block] = -nxs[block];
+        // Not zero where the texel has a slope (either component, sign bit
+        // aside), and where it has a height.
+        const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
+        const U height = t >> 24;
+        if (any_both(slope, height)) {
+            lit[lit_count++] = block;
+            continue;
+        }
+        U colour = {};  // black
+        keep_mask(height, p.mask, colour);
+        const V zero = {};
+        std::memcpy(sums + r0, &zero, sizeof zero);
+        std::memcpy(colours + r0, &colour, sizeof colour);
+    }
+    // Up to three lit blocks at a time: independent sums under way together,
+    // and each light's particulars read once for all of them.
+    int i = 0;
+    for (; lit_count - i >= 3; i += 3)
+        light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    if (lit_count - i == 2)
+        light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    else if (lit_count - i == 1)
+        light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+}
+
+// Turns T rows of T lanes into T columns (a tile of colours worked column by
+// column, written row by row).
+template <class U> static inline __attribute__((always_inline)) void transpose_tile(U (&v)[4])
+{
+    typedef typename lanes<4>::i I;
+    const U t0 = __builtin_shuffle(v[0], v[1], I{0, 4, 1, 5}), t1 = __builtin_shuffle(v[0], v[1], I{2, 6, 3, 7});
+    const U t2 = __builtin_shuffle(v[2], v[3], I{0, 4, 1, 5}), t3 = __builtin_shuffle(v[2], v[3], I{2, 6, 3, 7});
+    v[0] = __builtin_shuffle(t0, t2, I{0, 1, 4, 5});
+    v[1] = __builtin_shuffle(t0, t2, I{2, 3, 6, 7});
+    v[2] = __builtin_shuffle(t1, t3, I{0, 1, 4, 5});
+    v[3] = __builtin_shuffle(t1, t3, I{2, 3, 6, 7});
+}
+
+template <class U> static inline __attribute__((always_inline)) void transpose_tile(U (&v)[8])
+{
+    // Written out in full, so that the compiler keeps every step in registers.
+    typedef typename lanes<8>::i I;
+    const I lo = {0, 8, 1, 9, 4, 12, 5, 13}, hi = {2, 10, 3, 11, 6, 14, 7, 15};
+    const I pair_lo = {0, 1, 8, 9, 4, 5, 12, 13}, pair_hi = {2, 3, 10, 11, 6, 7, 14, 15};
+    const I half_lo = {0, 1, 2, 3, 8, 9, 10, 11}, half_hi = {4, 5, 6, 7, 12, 13, 14, 15};
+    const U t0 = __builtin_shuffle(v[0], v[1], lo), t1 = __builtin_shuffle(v[0], v[1], hi);
+    const U t2 = __builtin_shuffle(v[2], v[3], lo), t3 = __builtin_shuffle(v[2], v[3], hi);
+    const U t4 = __builtin_shuffle(v[4], v[5], lo), t5 = __builtin_shuffle(v[4], v[5], hi);
+    const U t6 = __builtin_shuffle(v[6], v[7], lo), t7 = __builtin_shuffle(v[6], v[7], hi);
+    const U u0 = __builtin_shuffle(t0, t2, pair_lo), u1 = __builtin_shuffle(t0, t2, pair_hi);
+    const U u2 = __builtin_shuffle(t1, t3, pair_lo), u3 = __builtin_shuffle(t1, t3, pair_hi);
+    const U u4 = __builtin_shuffle(t4, t6, pair_lo), u5 = __builtin_shuffle(t4, t6, pair_hi);
+    const U u6 = __builtin_shuffle(t5, t7, pair_lo), u7 = __builtin_shuffle(t5, t7, pair_hi);
+    v[0] = __builtin_shuffle(u0, u4, half_lo);
+    v[4] = __builtin_shuffle(u0, u4, half_hi);
+    v[1] = __builtin_shuffle(u1, u5, half_lo);
+    v[5] = __builtin_shuffle(u1, u5, half_hi);
+    v[2] = __builtin_shuffle(u2, u6, half_lo);
+    v[6] = __builtin_shuffle(u2, u6, half_hi);
+    v[3] = __builtin_shuffle(u3, u7, half_lo);
+    v[7] = __builtin_shuffle(u3, u7, half_hi);
+}
+
+// Writes the colours of T adjacent columns c0 .. c0 + n - 1 (tile[c - c0]) into
+// a 32-bit memory bitmap, rows r_lo .. r_hi - 1.  A group wholly inside the
+// clipped columns goes a row of T at a time, the rest texel by texel.
+template <int T>
+static inline __attribute__((always_inline)) void put_group(const run_output &o, int c0, int n,
+                                                            uint32_t (&tile)[T][SEGMENT_ROWS + T])
+{
+    typedef typename lanes<T>::u U;
+    unsigned char *const *lines = o.bmp->line;
+    const int bx = o.bx + c0, by = o.by, r_lo = o.r_lo, r_hi = o.r_hi;
+    if (n == T && c0 >= o.c_lo && c0 + T <= o.c_hi) {
+        for (int r = r_lo; r < r_hi; r += T) {
+            // Unrolled, so that the tile stays in registers.
+            U v[T];
+#pragma GCC unroll 8
+            for (int k = 0; k < T; k++)
+                std::memcpy(&v[k], &tile[k][r], sizeof v[k]);
+            transpose_tile(v);
+            const int m = r_hi - r;
+#pragma GCC unroll 8
+            for (int k = 0; k < T; k++)
+                if (k < m)
+                    std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+        }
+        return;
+    }
+    const int from = c0 > o.c_lo ? c0 : o.c_lo, to = c0 + n < o.c_hi ? c0 + n : o.c_hi;
+    for (int c = from; c < to; c++)
+        for (int r = r_lo; r < r_hi; r++)
+            ((uint32_t *)lines[by + r])[o.bx + c] = tile[c - c0][r];
+}
+
+// Lights every column of a run: for each, the lights that reach it, made
+// ready from the run's, then its rows; then its texels into the bitmap, a
+// group of T columns at a time.
+template <int W> static inline __attribute__((always_inline)) void light_run(const run_setup &s)
+{
+    enum { T = W < 8 ? 4 : 8 };
+    // The rows the blocks of a column cover.
+    const int covered = (s.rows + W - 1) / W * W;
+    // The lights reaching the current column, in order: which changes only at
+    // a light's first column and after its last.
+    prepared_light prepared[MAX_RUN_LIGHTS];
+    int member[MAX_RUN_LIGHTS];
+    int n = 0, next_change = 0;
+    float sums[SEGMENT_ROWS];
+    uint32_t tile[T][SEGMENT_ROWS + T];
+    std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
+    const run_output &o = s.out;
+    for (int c0 = 0; c0 < s.columns; c0 += T) {
+        const int group = s.columns - c0 < T ? s.columns - c0 : T;
+        for (int c = c0; c < c0 + group; c++) {
+            if (o.direct && (c < o.c_lo || c >= o.c_hi))
+                continue;  // clipped away: nothing of it would be written
+            if (c >= next_change) {
+                n = 0;
+                next_change = INT_MAX;
+                for (int j = 0; j < s.count; j++) {
+                    const run_light &l = s.lights[j];
+                    if (l.first > c) {
+                        next_change = l.first < next_change ? l.first : next_change;
+                        continue;
+                    }
+                    if (l.last < c)
+                        continue;
+                    if (l.last < next_change - 1)
+                        next_change = l.last + 1;
+                    prepared_light &q = prepared[n];
+                    member[n++] = j;
+                    q.strength = l.strength;
+                    q.neg_strength = l.neg_strength;
+                    q.dy0 = l.dy0;
+                }
+            }
+            bool kept = true;
+            for (int m = 0; m < n; m++) {
+                const run_light &l = s.lights[member[m]];
+                prepared_light &q = prepared[m];
+                const int dx = (int)((unsigned)l.dx - (unsigned)c);
+                q.fdx = (float)dx;
+                q.negative = dx < 0;
+                q.sign = dx < 0 ? -1.0f : 1.0f;
+                if (l.table && dx > -DIR_COLUMNS && dx < DIR_COLUMNS) {
+                    q.row = &direction_for(dx < 0 ? -dx : dx);
+                    q.offset = l.offset;
+                    q.table_lo = l.table_lo;
+                    q.table_hi = l.table_hi;
+                    q.whole = l.table_lo <= 0 && l.table_hi >= covered;
+                } else {
+                    q.row = nullptr;
+                    q.offset = q.table_lo = q.table_hi = 0;
+                    q.whole = false;
+                }
+                kept = kept && q.whole;
+            }
+            const long long at = (long long)c * s.stride;
+            if (kept)
+                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
+                                    tile[c - c0]);
+            else
+                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
+                                     tile[c - c0]);
+            if (!o.direct)
+                put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
+        }
+        if (o.direct)
+            put_group<T>(o, c0, group, tile);
     }
 }
+
+// The colours of rows 0 .. rows-1 (at most SEGMENT_ROWS) lit by
+// clamp_unit(sum[r]) (0 for a null sum), into colours[] of SEGMENT_ROWS.
+template <int W>
+static inline __attribute__((always_inline)) void colour_rows(const texel *pixels, const float *sum, int rows,
+                                                              const colour_packing &p, uint32_t *colours)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::u U;
+    for (int r0 = 0; r0 < rows; r0 += W) {
+        const int n = rows - r0 < W ? rows - r0 : W;
+        U t = {};
+        V light = {};
+        if (n == W) {
+            std::memcpy(&t, pixels + r0, sizeof t);
+            if (sum)
+                std::memcpy(&light, sum + r0, sizeof light);
+        } else {
+            std::memcpy(&t, pixels + r0, n * sizeof(texel));
+            if (sum)
+                std::memcpy(&light, sum + r0, n * sizeof(float));
+        }
+        clamp_lanes(light);
+        U colour;
+        colour_lanes<W>(t, light, p, colour);
+        std::memcpy(colours + r0, &colour, sizeof colour);
+    }
+}
+
+// ---- the paths --------------------------------------------------------------------
+
+typedef void (*light_run_fn)(const run_setup &);
+typedef void (*colour_rows_fn)(const texel *, const float *, int, const colour_packing &, uint32_t *);
+
+// `flatten` pulls the width's helpers (built for a narrower or equal
+// instruction set) into each path's own function.
+#define LIGHTING_PATH(name, attributes, width)                                                                   \
+    attributes __attribute__((flatten)) static void light_run_##name(const run_setup &s) { light_run<width>(s); } \
+    attributes __attribute__((flatten)) static void colour_rows_##name(const texel *pixels, const float *sum,    \
+                                                                       int rows, const colour_packing &p,         \
+                                                                       uint32_t *colours)                        \
+    {                                                                                                             \
+        colour_rows<width>(pixels, sum, rows, p, colours);                                                       \
+    }
+
+LIGHTING_PATH(sse2, , 4)
+#ifdef LIGHTING_X86
+LIGHTING_PATH(avx, __attribute__((target("avx"))), 8)
+LIGHTING_PATH(avx2, __attribute__((target("avx2"))), 8)
+LIGHTING_PATH(avx512, __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"))), 16)
+#endif
+#undef LIGHTING_PATH
+
+struct path_entry {
+    const char *name;
+    light_run_fn light;
+    colour_rows_fn colour;
+};
+
+static const path_entry paths[LIGHTING_PATHS] = {
+    {"SSE2", light_run_sse2, colour_rows_sse2},
+#ifdef LIGHTING_X86
+    {"AVX", light_run_avx, colour_rows_avx},
+    {"AVX2", light_run_avx2, colour_rows_avx2},
+    {"AVX-512", light_run_avx512, colour_rows_avx512},
+#else
+    {"AVX", nullptr, nullptr},
+    {"AVX2", nullptr, nullptr},
+    {"AVX-512", nullptr, nullptr},
+#endif
+};
+
+bool lighting_path_available(int path)
+{
+    if (path < 0 || path >= LIGHTING_PATHS || !paths[path].light)
+        return false;
+#ifdef LIGHTING_X86
+    __builtin_cpu_init();
+    switch (path) {
+    case LIGHTING_AVX: return __builtin_cpu_supports("avx");
+    case LIGHTING_AVX2: return __builtin_cpu_supports("avx2");
+    case LIGHTING_AVX512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    default: return true;
+    }
+#else
+    return true;
+#endif
+}
+
+static int widest_path()
+{
+    for (int path = LIGHTING_PATHS - 1; path > 0; path--)
+        if (lighting_path_available(path))
+            return path;
+    return LIGHTING_SSE2;
+}
+
+static int path_in_use = -1;  // chosen on first use
+
+int lighting_path_in_use()
+{
+    if (path_in_use < 0)
+        path_in_use = widest_path();
+    return path_in_use;
+}
+
+int use_lighting_path(int path)
+{
+    int before = lighting_path_in_use();
+    path_in_use = lighting_path_available(path) ? path : widest_path();
+    return before;
+}
+
+const char *lighting_path_name(int path)
+{
+    return path >= 0 && path < LIGHTING_PATHS ? paths[path].name : "none";
+}
+
+// ---- writing into bitmaps -----------------------------------------------------------
 
 unsigned pack_rgb32(int r, int g, int b)
 {
@@ -144,24 +766,29 @@ bool direct_32bit(BITMAP *bmp)
 // One channel: c / 255 as a 32-bit float, times L, times 255, truncated.
 static inline int lit_channel(int c, float light) { return (int)((float)c / 255.0f * light * 255.0f); }
 
-void write_lit_column(BITMAP *bmp, int bx, int by0, const texel *pixels, const float *sum, int rows)
+// Any other bitmap: makecol and putpixel, which clips.
+static void put_slow(BITMAP *bmp, int bx, int by0, const texel *pixels, const float *sums, int rows)
 {
-    if (!bmp || rows <= 0)
-        return;
-    if (!direct_32bit(bmp)) {
-        for (int r = 0; r < rows; r++) {
-            const texel &t = pixels[r];
-            float light = sum ? clamp_unit(sum[r]) : 0.0f;
-            int colour = t.height == 0 ? makecol(255, 0, 255)
-                                       : makecol(lit_channel(t.r, light), lit_channel(t.g, light),
-                                                 lit_channel(t.b, light));
-            putpixel(bmp, bx, by0 + r, colour);
-        }
-        return;
+    for (int r = 0; r < rows; r++) {
+        const texel &t = pixels[r];
+        float light = clamp_unit(sums[r]);
+        int colour = t.height == 0 ? makecol(255, 0, 255)
+                                   : makecol(lit_channel(t.r, light), lit_channel(t.g, light),
+                                             lit_channel(t.b, light));
+        putpixel(bmp, bx, by0 + r, colour);
     }
-    // putpixel's clipping: the clipping rectangle, and never outside the bitmap.
-    int left = bmp->clip ? bmp->cl : 0, right = bmp->clip ? bmp->cr : bmp->w;
-    int top = bmp->clip ? bmp->ct : 0, bottom = bmp->clip ? bmp->cb : bmp->h;
+}
+
+// Where a run of `columns` x `rows` texels lands in bmp at (bx, by): a 32-bit
+// memory bitmap is written directly, inside its clipping rectangle (and never
+// outside the bitmap), as putpixel would write.
+static run_output output_for(BITMAP *bmp, int bx, int by, int columns, int rows)
+{
+    run_output o = {bmp, bx, by, direct_32bit(bmp), 0, columns, 0, rows};
+    if (!o.direct)
+        return o;
+    long long left = bmp->clip ? bmp->cl : 0, right = bmp->clip ? bmp->cr : bmp->w;
+    long long top = bmp->clip ? bmp->ct : 0, bottom = bmp->clip ? bmp->cb : bmp->h;
     if (left < 0)
         left = 0;
     if (top < 0)
@@ -170,42 +797,77 @@ void write_lit_column(BITMAP *bmp, int bx, int by0, const texel *pixels, const f
         right = bmp->w;
     if (bottom > bmp->h)
         bottom = bmp->h;
-    if (bx < left || bx >= right)
-        return;
-    int r_lo = top - by0, r_hi = bottom - by0;
-    if (r_lo < 0)
-        r_lo = 0;
-    if (r_hi > rows)
-        r_hi = rows;
+    long long c_lo = left - bx, c_hi = right - bx, r_lo = top - by, r_hi = bottom - by;
+    o.c_lo = (int)(c_lo < 0 ? 0 : c_lo > columns ? columns : c_lo);
+    o.c_hi = (int)(c_hi < o.c_lo ? o.c_lo : c_hi > columns ? columns : c_hi);
+    o.r_lo = (int)(r_lo < 0 ? 0 : r_lo > rows ? rows : r_lo);
+    o.r_hi = (int)(r_hi < o.r_lo ? o.r_lo : r_hi > rows ? rows : r_hi);
+    return o;
+}
 
-    const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
-    const int mask = (int)pack_rgb32(255, 0, 255);
-    const v4i mask4 = {mask, mask, mask, mask};
-    const v4i byte = {0xFF, 0xFF, 0xFF, 0xFF};
-    const v4i zero_i = {0, 0, 0, 0};
-    int r = r_lo;
-    for (; r + 4 <= r_hi; r += 4) {
-        v4i t;
-        std::memcpy(&t, pixels + r, sizeof t);
-        v4f light = sum ? clamp_unit4(load4(sum + r)) : splat(0.0f);
-        v4f red = __builtin_convertvector(t & byte, v4f) / 255.0f;
-        v4f green = __builtin_convertvector((t >> 8) & byte, v4f) / 255.0f;
-        v4f blue = __builtin_convertvector((t >> 16) & byte, v4f) / 255.0f;
-        // The conversion to int truncates toward zero, as a C cast does.
-        v4i cr = __builtin_convertvector(red * light * 255.0f, v4i);
-        v4i cg = __builtin_convertvector(green * light * 255.0f, v4i);
-        v4i cb = __builtin_convertvector(blue * light * 255.0f, v4i);
-        v4i colour = (cr << rs) | (cg << gs) | (cb << bs);
-        colour = ((t >> 24) & byte) == zero_i ? mask4 : colour;
-        for (int k = 0; k < 4; k++)
-            ((uint32_t *)bmp->line[by0 + r + k])[bx] = (uint32_t)colour[k];
+void light_columns(const column_run &run, const column_light *lights, int count)
+{
+    if (!run.bmp || run.rows <= 0 || run.columns <= 0)
+        return;
+    if (count < 0)
+        count = 0;
+    if (count > MAX_RUN_LIGHTS)
+        count = MAX_RUN_LIGHTS;
+    run_light kept[MAX_RUN_LIGHTS];
+    run_setup s;
+    s.stride = run.stride;
+    s.columns = run.columns;
+    s.lights = kept;
+    s.count = count;
+    s.packing = packing();
+    const light_run_fn light = paths[lighting_path_in_use()].light;
+    for (int s0 = 0; s0 < run.rows; s0 += SEGMENT_ROWS) {
+        s.rows = run.rows - s0 < SEGMENT_ROWS ? run.rows - s0 : SEGMENT_ROWS;
+        s.pixels = run.pixels + s0;
+        s.normals = run.normals + s0;
+        s.readable = run.stride - s0 > s.rows ? run.stride - s0 : s.rows;
+        s.out = output_for(run.bmp, run.bx, (int)((unsigned)run.by + (unsigned)s0), run.columns, s.rows);
+        for (int j = 0; j < count; j++) {
+            const column_light &in = lights[j];
+            run_light &l = kept[j];
+            l.dx = in.dx;
+            l.dy0 = (int)((unsigned)in.dy0 - (unsigned)s0);
+            l.strength = in.strength;
+            l.neg_strength = -in.strength;
+            l.first = in.first < 0 ? 0 : in.first;
+            l.last = in.last > run.columns - 1 ? run.columns - 1 : in.last;
+            // Rows r with q = r - dy0 inside the table: r from dy0 + DIR_Q_MIN.
+            long long lo = (long long)l.dy0 + DIR_Q_MIN, hi = lo + DIR_Q_COUNT;
+            l.table = hi > 0 && lo < SEGMENT_ROWS;
+            l.offset = l.table ? (int)-lo : 0;
+            l.table_lo = l.table ? (int)lo : 0;
+            l.table_hi = l.table ? (int)hi : 0;
+        }
+        light(s);
     }
-    for (; r < r_hi; r++) {
-        const texel &t = pixels[r];
-        float light = sum ? clamp_unit(sum[r]) : 0.0f;
-        unsigned colour = t.height == 0 ? (unsigned)mask
-                                        : pack_rgb32(lit_channel(t.r, light), lit_channel(t.g, light),
-                                                     lit_channel(t.b, light));
-        ((uint32_t *)bmp->line[by0 + r])[bx] = colour;
+}
+
+void write_lit_column(BITMAP *bmp, int bx, int by0, const texel *pixels, const float *sum, int rows)
+{
+    if (!bmp || rows <= 0)
+        return;
+    const colour_rows_fn colour = paths[lighting_path_in_use()].colour;
+    const colour_packing p = packing();
+    static const float dark[SEGMENT_ROWS] = {};
+    uint32_t colours[SEGMENT_ROWS];
+    for (int s0 = 0; s0 < rows; s0 += SEGMENT_ROWS) {
+        int n = rows - s0 < SEGMENT_ROWS ? rows - s0 : SEGMENT_ROWS;
+        const float *s = sum ? sum + s0 : dark;
+        int by = (int)((unsigned)by0 + (unsigned)s0);
+        run_output o = output_for(bmp, bx, by, 1, n);
+        if (!o.direct) {
+            put_slow(bmp, bx, by, pixels + s0, s, n);
+            continue;
+        }
+        if (o.c_lo >= o.c_hi)
+            continue;
+        colour(pixels + s0, s, n, p, colours);
+        for (int r = o.r_lo; r < o.r_hi; r++)
+            ((uint32_t *)bmp->line[by + r])[bx] = colours[r];
     }
 }

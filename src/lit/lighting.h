@@ -14,6 +14,9 @@
 // A light sitting exactly on the texel (d = 0) has no direction, so it faces no
 // slope: its term is 0.  The clamp sends a NaN (only possible from a non-finite
 // strength) to 0, so no NaN ever reaches a float to int conversion.
+// A texel's light L is the sum of its terms, in the order the lights are
+// given, clamped to 0..1; each colour channel c becomes
+// trunc((c / 255) * L * 255), and a texel of height 0 the mask colour.
 #ifndef GLOWMITES_LIT_LIGHTING_H
 #define GLOWMITES_LIT_LIGHTING_H
 
@@ -28,18 +31,33 @@ static inline float clamp_unit(float t)
     return t < 1.0f ? t : 1.0f;
 }
 
-// The term of one light, straight from the formula above.
-float light_term(int dx, int dy, float strength, float nx, float ny);
+// A run of adjacent columns of a lit picture: column c has its texels at
+// pixels + c * stride and normals + c * stride (rows 0 .. rows - 1; all
+// `stride` of them may be read) and is written into bmp at column bx + c,
+// rows by .. by + rows - 1.
+struct column_run {
+    BITMAP *bmp;
+    int bx, by;
+    const texel *pixels;
+    const normal *normals;
+    int stride, columns, rows;
+};
 
-// Adds the terms of one light to `sum` for `rows` texels of one column:
-// texel r has the offset (dx, dy0 - r) to the light and the normal
-// (nx[r], ny[r]).  Bit for bit the same as adding light_term() to each
-// element in turn.
-void add_light_column(int dx, int dy0, float strength, const float *nx, const float *ny,
-                      int rows, float *sum);
+// One light over a run: its position minus that of the top texel of column
+// 0 (texel r of column c has the offset (dx - c, dy0 - r)), its strength, and
+// the columns first .. last that it reaches.
+struct column_light {
+    int dx, dy0;
+    float strength;
+    int first, last;
+};
 
-// Splits `rows` normals of one column into separate x and y arrays.
-void split_normals(const normal *src, int rows, float *nx, float *ny);
+enum { MAX_RUN_LIGHTS = 64 };  // lights past these are left out (a level has 1 + 32)
+
+// Lights every texel of the run with the lights that reach its column, their
+// terms added in the order given, and writes them as write_lit_column does.
+// Bit for bit the same as the formula above texel by texel.
+void light_columns(const column_run &run, const column_light *lights, int count);
 
 // Writes `rows` lit texels of one column into bmp at column bx, rows
 // by0 .. by0 + rows - 1: the mask colour where the texel's height is 0,
@@ -55,5 +73,22 @@ bool direct_32bit(BITMAP *bmp);
 
 // makecol(r, g, b) for the 32-bit colour depth, without the call.
 unsigned pack_rgb32(int r, int g, int b);
+
+// The vector widths light_columns and write_lit_column can use.  The widest
+// the processor has is chosen on first use; the tests and benchmarks force
+// each one in turn to prove them all equal to the plain formula.
+enum lighting_path {
+    LIGHTING_SSE2,    // 4 lanes, every x86-64 processor
+    LIGHTING_AVX,     // 8 lanes of floats, integers in halves
+    LIGHTING_AVX2,    // 8 lanes throughout
+    LIGHTING_AVX512,  // 16 lanes
+    LIGHTING_PATHS
+};
+bool lighting_path_available(int path);
+// Uses `path` from now on (when available; -1 goes back to the widest) and
+// returns the one used before.
+int use_lighting_path(int path);
+int lighting_path_in_use();
+const char *lighting_path_name(int path);
 
 #endif

@@ -1,9 +1,11 @@
 // Lit sprites: loading of strips, reset and its console line, lighting of the
-// current frame (against the worked example and the plain reference), the A
-// key diagnostic, frames past the strip, and the connections.
+// current frame (against the worked example and the plain reference, on every
+// vector path), the A key diagnostic, frames past the strip, sprites out of
+// view, and the connections.
 #include "lit/fixtures.h"
 #include "lit/hd_sprite.h"
 #include "lit/lit_test.h"
+#include "lit/paths.h"
 #include "lit/reference.h"
 
 #include "lit/alloc_count.h"
@@ -311,16 +313,149 @@ TEST_F(Sprites, RendererEqualsReference)
         BITMAP *fast = s->lit_frame;
         BITMAP *plain = create_bitmap(fast->w, fast->h);
         clear_to_color(plain, makecol(1, 2, 3));
-        render_hd_sprite(s);
         s->lit_frame = plain;
         reference_render_hd_sprite(s);
         s->lit_frame = fast;
-        int x = 0, y = 0;
-        EXPECT_FALSE(first_difference(fast, plain, &x, &y))
-            << k.cols << "x" << k.rows << " frame " << k.cur_frame << ": first difference at " << x << "," << y;
+        on_every_lighting_path([&] {
+            clear_to_color(fast, makecol(1, 2, 3));
+            render_hd_sprite(s);
+            int x = 0, y = 0;
+            EXPECT_FALSE(first_difference(fast, plain, &x, &y)) << k.cols << "x" << k.rows << " frame "
+                                                                << k.cur_frame << ": first difference at " << x
+                                                                << "," << y;
+        });
         destroy_bitmap(plain);
         destroy_hd_sprite(s);
     }
+}
+
+// ---- sprites out of view ------------------------------------------------------------
+//
+// The frame composition blits a lit frame at frame column x - scroll, row
+// y + VIEW_TOP of active_page.  A frame wholly outside the page is never seen,
+// so it is not lit; one that shows by a single pixel is.
+
+// Lit frame of s equal to the reference's for the current state.
+static ::testing::AssertionResult lit_as_reference(hd_sprite *s)
+{
+    BITMAP *fast = s->lit_frame;
+    BITMAP *plain = create_bitmap(fast->w, fast->h);
+    clear_to_color(plain, makecol(1, 2, 3));
+    s->lit_frame = plain;
+    reference_render_hd_sprite(s);
+    s->lit_frame = fast;
+    int x = 0, y = 0;
+    bool differs = first_difference(fast, plain, &x, &y);
+    destroy_bitmap(plain);
+    if (differs)
+        return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
+    return ::testing::AssertionSuccess();
+}
+
+struct view_case {
+    const char *what;
+    int x, y;  // with scroll 100 and a 10 x 12 frame
+    bool shown;
+};
+
+static const view_case view_cases[] = {
+    {"in the middle", 150, 30, true},
+    {"its last column on the page's first", 100 - 9, 30, true},
+    {"wholly left of the page", 100 - 10, 30, false},
+    {"far left", -5000, 30, false},
+    {"its first column on the page's last", 100 + 159, 30, true},
+    {"wholly right of the page", 100 + 160, 30, false},
+    {"its last row on the page's first", 150, -VIEW_TOP - 11, true},
+    {"wholly above the page", 150, -VIEW_TOP - 12, false},
+    {"its first row on the page's last", 150, 120 - VIEW_TOP - 1, true},
+    {"wholly below the page", 150, 120 - VIEW_TOP, false},
+    {"off a corner", 100 - 10, -VIEW_TOP - 12, false},
+};
+
+TEST_F(Sprites, OnlySpritesOutOfViewAreLeftUnlit)
+{
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+    scroll = 100;
+    hd_sprite *s = blank_sprite(40, 12, 4);  // frames 10 x 12
+    random_relief(11, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    s->cur_frame = 2;
+    fintensity = 6.0f;
+    for (const view_case &k : view_cases) {
+        s->x = k.x;
+        s->y = k.y;
+        mx = k.x + 4;
+        my = k.y + 3;
+        on_every_lighting_path([&] {
+            clear_to_color(s->lit_frame, makecol(1, 2, 3));
+            render_hd_sprite(s);
+            if (k.shown) {
+                EXPECT_TRUE(lit_as_reference(s)) << k.what;
+            } else {
+                EXPECT_EQ((rgb{1, 2, 3}), rgb_at(s->lit_frame, 0, 0)) << k.what;
+                EXPECT_EQ((rgb{1, 2, 3}), rgb_at(s->lit_frame, 9, 11)) << k.what;
+            }
+        });
+    }
+    destroy_hd_sprite(s);
+    destroy_bitmap(active_page);
+    active_page = nullptr;
+}
+
+TEST_F(Sprites, ASpriteComingIntoViewIsLitForItsNewPlace)
+{
+    // Lit in view, then skipped out of view while the light, its frame and its
+    // place change: the first pass that shows it again lights it as the
+    // reference does for that pass.
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+    scroll = 0;
+    hd_sprite *s = blank_sprite(40, 12, 4);
+    random_relief(12, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    s->x = 50;
+    s->y = 20;
+    mx = 55;
+    my = 25;
+    fintensity = 6.0f;
+    render_hd_sprite(s);
+    EXPECT_TRUE(lit_as_reference(s));
+    s->x = 400;  // out of view: skipped
+    s->cur_frame = 3;
+    mx = 300;
+    fintensity = 9.0f;
+    render_hd_sprite(s);
+    s->x = 155;  // in view again, one column showing
+    render_hd_sprite(s);
+    EXPECT_TRUE(lit_as_reference(s));
+    destroy_hd_sprite(s);
+    destroy_bitmap(active_page);
+    active_page = nullptr;
+}
+
+TEST_F(Sprites, AKeyPrintsSpritesOutOfViewToo)
+{
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+    scroll = 0;
+    hd_sprite *s = blank_sprite(12, 3, 3);  // frames 4 x 3
+    s->x = 500;  // far right of the view
+    s->y = 10;
+    s->cur_frame = 2;
+    fx = 52;
+    fy = 11;
+    testing::internal::CaptureStdout();
+    key[KEY_A] = 1;
+    render_hd_sprite(s);
+    key[KEY_A] = 0;
+    std::string out = testing::internal::GetCapturedStdout();
+    std::string want;
+    char entry[32];
+    for (int c = 0; c < 4; c++)
+        for (int j = 0; j < 3; j++) {
+            std::snprintf(entry, sizeof entry, "[%i,%i] ", 52 - (500 + c), 11 - (10 + j));
+            want += entry;
+        }
+    EXPECT_EQ(want, out);
+    destroy_hd_sprite(s);
+    destroy_bitmap(active_page);
+    active_page = nullptr;
 }
 
 TEST_F(Sprites, ConnectionsMoveFollowersInListOrder)

@@ -3,6 +3,7 @@
 #include "lit/fixtures.h"
 #include "lit/hd_image.h"
 #include "lit/lit_test.h"
+#include "lit/paths.h"
 #include "lit/reference.h"
 
 #include <cmath>
@@ -164,8 +165,10 @@ TEST_F(Lights, LightingExamples)
             // Slot 9, with full brightness so that intensity stays as set.
             lights[9] = light{TX + k.light_dx, TY + k.light_dy, k.slot == 1, k.light_strength, 0, 0, 0, 0};
         }
-        render_hdr(image);
-        EXPECT_EQ(k.want, rgb_at(image->overlay, TX, TY)) << k.what;
+        on_every_lighting_path([&] {
+            render_hdr(image);
+            EXPECT_EQ(k.want, rgb_at(image->overlay, TX, TY)) << k.what;
+        });
     }
     destroy_hd(image);
 }
@@ -269,21 +272,29 @@ static const scene scenes[] = {
     {"creature light off", 10, 150, 40, 0.0f, 32},
 };
 
+// The renderer on every vector path against the reference, each path
+// starting from the same overlay.
 static void expect_same_as_reference(hd_image *image, const char *what)
 {
     BITMAP *fast = image->overlay;
+    BITMAP *start = create_bitmap_ex(bitmap_color_depth(fast), fast->w, fast->h);
     BITMAP *plain = create_bitmap_ex(bitmap_color_depth(fast), fast->w, fast->h);
+    blit(fast, start, 0, 0, 0, 0, fast->w, fast->h);
     blit(fast, plain, 0, 0, 0, 0, fast->w, fast->h);
     set_clip_rect(plain, fast->cl, fast->ct, fast->cr - 1, fast->cb - 1);
-    render_hdr(image);
     image->overlay = plain;
     reference_render_hdr(image);
     image->overlay = fast;
-    int x = 0, y = 0;
-    bool differs = first_difference(fast, plain, &x, &y);
-    EXPECT_FALSE(differs) << what << ": first difference at " << x << "," << y << ": "
-                          << rgb_at(fast, x, y) << " instead of " << rgb_at(plain, x, y);
+    on_every_lighting_path([&] {
+        blit(start, fast, 0, 0, 0, 0, fast->w, fast->h);
+        render_hdr(image);
+        int x = 0, y = 0;
+        bool differs = first_difference(fast, plain, &x, &y);
+        EXPECT_FALSE(differs) << what << ": first difference at " << x << "," << y << ": "
+                              << rgb_at(fast, x, y) << " instead of " << rgb_at(plain, x, y);
+    });
     destroy_bitmap(plain);
+    destroy_bitmap(start);
 }
 
 TEST_F(Lights, RendererEqualsReferenceOnLevelSizedPictures)
@@ -376,4 +387,136 @@ TEST_F(Lights, RendererEqualsReferenceOnOtherOverlays)
     EXPECT_EQ((rgb{9, 9, 9}), rgb_at(image->overlay, 149, 30));
     EXPECT_EQ((rgb{9, 9, 9}), rgb_at(image->overlay, 160, 61));
     destroy_hd(image);
+}
+
+// ---- where the fast renderer changes its way of working ------------------------
+
+// Random relief with wide flat stretches (no slope: skipped blocks) between
+// sloped ones, in every layout of the blocks of 4, 8 and 16 rows.
+static void flat_and_sloped(hd_image *image, unsigned seed)
+{
+    random_relief(seed, 640, 80, 80, image->pixels, image->normals, 7);
+    unsigned state = seed;
+    for (int x = 0; x < 640; x++) {
+        int from = (int)(next_random(&state) % 80), to = from + (int)(next_random(&state) % 40);
+        for (int y = from; y < to && y < 80; y++)
+            image->normals[x * 80 + y] = normal{x % 3 ? 0.0f : -0.0f, x % 5 ? 0.0f : -0.0f};
+        if (x % 11 == 0)
+            for (int y = 0; y < 80; y++)
+                image->normals[x * 80 + y] = normal{0.0f, 0.0f};  // a whole flat column
+    }
+}
+
+struct edge_scene {
+    const char *what;
+    int scroll, mx, my;
+    float fintensity;
+    int light_x, light_y;  // one more level light beside three fixed ones
+};
+
+TEST_F(Lights, RendererEqualsReferenceWhereTheKeptDirectionsEnd)
+{
+    // Directions are kept for column offsets below 640 and row offsets within
+    // 128 of the light: blocks of rows wholly inside take them from there,
+    // the others work them out.  Lights around those edges, in rows and in
+    // columns.
+    const edge_scene scenes[] = {
+        {"creature 128 rows below the top row", 200, 260, 128, 6.0f, 300, 40},
+        {"creature 129 rows below", 200, 260, 129, 6.0f, 300, 40},
+        {"creature 130 rows below", 200, 260, 130, 6.0f, 300, 40},
+        {"creature 127 rows below", 200, 260, 127, 6.0f, 300, 40},
+        {"creature 47 rows above", 200, 260, -47, 6.0f, 300, 40},
+        {"creature 48 rows above", 200, 260, -48, 6.0f, 300, 40},
+        {"creature 49 rows above", 200, 260, -49, 6.0f, 300, 40},
+        {"creature 50 rows above", 200, 260, -50, 6.0f, 300, 40},
+        {"light 129 rows below", 100, 160, 40, 4.0f, 150, 129},
+        {"light 49 rows above", 100, 160, 40, 4.0f, 150, -49},
+        {"creature 639 columns right of the first column", 481, 1120, 40, 900.0f, 500, 40},
+        {"creature 640 columns right of it", 481, 1121, 40, 900.0f, 500, 40},
+        {"creature 640 columns left of the last column", 0, -482, 40, 900.0f, 60, 40},
+        {"creature 639 columns left of it", 0, -481, 40, 900.0f, 60, 40},
+        {"light from 639 to 797 columns left", 481, 560, 40, 4.0f, -158, 40},
+        {"light from 640 to 798 columns left", 481, 560, 40, 4.0f, -159, 40},
+    };
+    hd_image *image = blank_image(640, 80);
+    flat_and_sloped(image, 31);
+    // Every row of the creature light from which the last kept row falls on
+    // a block's end or inside a block, above the picture and below it.
+    for (int y = -70; y <= 140; y++) {
+        if (y == -40)
+            y = 110;
+        reset_lights();
+        lights[3] = light{290, y, 1, 25.0f, 0, 0, 0, 0};
+        scroll = 220;
+        mx = 300;
+        my = y;
+        fintensity = 60.0f;
+        char what[64];
+        std::snprintf(what, sizeof what, "creature and a light at row %d", y);
+        expect_same_as_reference(image, what);
+    }
+    for (const edge_scene &k : scenes) {
+        reset_lights();
+        lights[0] = light{k.scroll + 20, 10, 1, 30.0f, 0, 0, 0, 0};
+        lights[5] = light{k.light_x, k.light_y, 1, 700.0f, 0, 0, 0, 0};
+        lights[9] = light{k.scroll + 150, 70, 1, -40.0f, 0, 0, 0, 0};
+        lights[31] = light{k.scroll + 237, 5, 1, 80.0f, 0, 0, 0, 0};  // 79 right of the last column
+        scroll = k.scroll;
+        mx = k.mx;
+        my = k.my;
+        fintensity = k.fintensity;
+        expect_same_as_reference(image, k.what);
+    }
+    destroy_hd(image);
+}
+
+TEST_F(Lights, FlatTexelsStayDarkWhateverTheStrengths)
+{
+    // Blocks without a slope are not lit at all: the formula gives them 0
+    // from every light, even an infinite or NaN one (e = 0 * inf = NaN,
+    // clamped to 0) or one so strong that k * S overflows.
+    const float odd[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
+                         -std::numeric_limits<float>::max(), 1e30f, std::numeric_limits<float>::denorm_min()};
+    hd_image *image = blank_image(640, 80);
+    flat_and_sloped(image, 77);
+    scroll = 150;
+    for (float f : odd) {
+        place_lights(32, 9);
+        for (int i = 0; i < LIGHT_SLOTS; i += 3)
+            lights[i].intensity = f;
+        mx = 230;
+        my = 35;
+        fintensity = f;
+        expect_same_as_reference(image, "odd strengths on flat and sloped texels");
+        fintensity = 5.0f;
+        expect_same_as_reference(image, "odd level lights only");
+    }
+    destroy_hd(image);
+}
+
+TEST_F(Lights, RendererEqualsReferenceOnShortAndNarrowPictures)
+{
+    // Columns that end inside a block of rows, and overlays that end inside
+    // a group of columns.
+    struct size_case {
+        int w, h, scroll;
+    };
+    const size_case sizes[] = {{640, 2, 0},   {640, 3, 40},  {640, 5, 100}, {640, 9, 200},
+                               {640, 17, 300}, {640, 33, 481}, {640, 66, 7},  {1, 80, 0},
+                               {7, 80, 0},    {100, 80, 0},  {165, 80, 3},  {600, 80, 450}};
+    unsigned seed = 500;
+    for (const size_case &k : sizes) {
+        hd_image *image = blank_image(k.w, k.h);
+        random_relief(seed++, 640, k.h, 80, image->pixels, image->normals, 6);
+        scroll = k.scroll;
+        mx = k.scroll + 70;
+        my = k.h / 2;
+        fintensity = 7.0f;
+        place_lights(32, seed);
+        char what[64];
+        std::snprintf(what, sizeof what, "%d x %d at scroll %d", k.w, k.h, k.scroll);
+        expect_same_as_reference(image, what);
+        destroy_hd(image);
+    }
 }
