@@ -20,7 +20,7 @@
 #include "camera/camera.h"
 #include "camera/camera_picture.h"
 #include "camera/reference_finder.h"
-#include "core/state.h"
+#include "state/state.h"
 
 #include <cstdio>
 #include <map>

@@ -9,7 +9,7 @@
 // FOLDER (or the variable GLOW_DATA_DIR) holds the generated level3_c.bmp and
 // level3_b.bmp; without them a fixture of the same size stands in.  The level
 // renderer's cases run N times (5) and the least time of each is compared.
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/fixtures.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"

@@ -35,7 +35,7 @@
 #include <strings.h>
 #include <thread>
 
-#include "core/state.h"
+#include "state/state.h"
 
 // The capture settings, set in this order once the camera is open: width,
 // height, pictures per second, brightness, contrast, hue, saturation (OpenCV

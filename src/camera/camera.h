@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "core/state.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
+#include "state/state.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
 
 void setup_camera();    // opens the chosen camera (0) and sets its seven properties
 void find_candle();     // once per pass, camera build only

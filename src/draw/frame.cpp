@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "draw/glowmite.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "core/state.h"
+#include "state/state.h"
 
 particle particles[PARTICLE_COUNT];
 int flap = 0;

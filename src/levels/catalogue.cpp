@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/console.h"
-#include "core/files.h"
-#include "core/pointer.h"
-#include "core/state.h"
+#include "state/console.h"
+#include "state/files.h"
+#include "state/pointer.h"
+#include "state/state.h"
 #include "levels/level_tables.h"
 #include "levels/warp.h"
 #include "lit/hd_image.h"

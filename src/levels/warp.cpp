@@ -3,7 +3,7 @@
 // target level once the fade is full.  Owns `warpblocks`.
 #include "levels/warp.h"
 
-#include "core/state.h"
+#include "state/state.h"
 #include "levels/catalogue.h"
 
 warp_block warpblocks[WARP_SLOTS];

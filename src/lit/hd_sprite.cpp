@@ -3,9 +3,9 @@
 // follow another, and the sprite table of the level in play.
 #include "lit/hd_sprite.h"
 
-#include "core/console.h"
-#include "core/input.h"
-#include "core/state.h"
+#include "state/console.h"
+#include "state/input.h"
+#include "state/state.h"
 #include "lit/lighting.h"
 #include "lit/picture.h"
 

@@ -3,7 +3,7 @@
 // Owns `lights`.
 #include "lit/light.h"
 
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/lighting.h"
 

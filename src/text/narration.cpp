@@ -3,7 +3,7 @@
 // the level.
 #include "text/narration.h"
 
-#include "core/state.h"
+#include "state/state.h"
 #include "text/text_line.h"
 
 int quotes[QUOTE_SLOTS];

@@ -4,8 +4,8 @@
 // `footer` (made at start-up) and the text_line record.
 #include "text/text_line.h"
 
-#include "core/input.h"
-#include "core/state.h"
+#include "state/input.h"
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/lighting.h"
 

@@ -11,7 +11,7 @@
 
 #include "camera/camera.h"
 #include "camera/reference_finder.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "support/headless.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "camera/camera.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "support/headless.h"
 
 

@@ -6,7 +6,7 @@
 
 #include "camera/camera.h"
 #include "camera/camera_picture.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace {
 

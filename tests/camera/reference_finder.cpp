@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "core/state.h"
+#include "state/state.h"
 
 // One channel of a previewed frame pixel: brightened by half the camera
 // pixel's brightness and held at full.

@@ -18,7 +18,7 @@
 
 #include "camera/camera.h"
 #include "camera/camera_picture.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "support/headless.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "camera/camera.h"
-#include "core/fixtures.h"
-#include "core/state.h"
-#include "core/tick.h"
+#include "game/fixtures.h"
+#include "state/state.h"
+#include "game/tick.h"
 
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fixtures.h"
-#include "core/state.h"
+#include "game/fixtures.h"
+#include "state/state.h"
 #include "draw/frame.h"
 #include "draw/glowmite.h"
 #include "lit/hd_image.h"

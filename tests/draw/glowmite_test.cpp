@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/fixtures.h"
-#include "core/state.h"
+#include "game/fixtures.h"
+#include "state/state.h"
 #include "draw/glowmite.h"
 
 

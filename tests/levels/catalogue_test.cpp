@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "core/fixtures.h"
-#include "core/game.h"
-#include "core/state.h"
-#include "core/tick.h"
+#include "game/fixtures.h"
+#include "game/game.h"
+#include "state/state.h"
+#include "game/tick.h"
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/level_files.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fixtures.h"
-#include "core/game.h"
-#include "core/state.h"
+#include "game/fixtures.h"
+#include "game/game.h"
+#include "state/state.h"
 #include "levels/catalogue.h"
 #include "levels/fake_audio.h"
 #include "levels/level_files.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/fixtures.h"
+#include "game/fixtures.h"
 #include "levels/level_tables.h"
 
 namespace {

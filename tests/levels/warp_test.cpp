@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/fixtures.h"
-#include "core/state.h"
+#include "game/fixtures.h"
+#include "state/state.h"
 #include "levels/catalogue.h"
 #include "levels/level_files.h"
 #include "levels/warp.h"

@@ -3,7 +3,7 @@
 #ifndef GLOWMITES_TESTS_LIT_LIT_TEST_H
 #define GLOWMITES_TESTS_LIT_LIT_TEST_H
 
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "lit/scratch.h"

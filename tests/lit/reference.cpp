@@ -1,7 +1,7 @@
 // Plain renderers, straight from the lighting formula, one texel at a time.
 #include "lit/reference.h"
 
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"

@@ -1,7 +1,7 @@
 // The checked font loader: good grid fonts load as load_bitmap_font loads
 // them (the game's generated font included), and damaged, non-grid and
 // truncated files give no font and one line naming the file, never a crash.
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/bmp_writer.h"
 #include "lit/scratch.h"
 #include "support/headless.h"

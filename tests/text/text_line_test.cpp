@@ -1,7 +1,7 @@
 // The lit text strips: typing a line, its letter normals, the sweep of the
 // light and the strip's brightness, render_text against the worked examples
 // and the plain reference, and the Y key diagnostic.
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/scratch.h"
 #include "support/headless.h"

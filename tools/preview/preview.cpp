@@ -5,7 +5,7 @@
 // bump pictures, as "<level>_preview.bmp" in the output folder.
 //
 //   preview DATA_FOLDER OUTPUT_FOLDER [ROW [STRENGTH [SPACING]]]
-#include "core/state.h"
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/light.h"
 

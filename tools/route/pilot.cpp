@@ -20,7 +20,7 @@
 // steeply where it must.
 #include "pilot.h"
 
-#include "core/state.h"
+#include "state/state.h"
 #include "levels/warp.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"

@@ -10,9 +10,9 @@
 //   tour DATA_FOLDER OUTPUT_FOLDER [EVERY [SEED]]
 #include "route/pilot.h"
 
-#include "core/game.h"
-#include "core/state.h"
-#include "core/tick.h"
+#include "game/game.h"
+#include "state/state.h"
+#include "game/tick.h"
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"

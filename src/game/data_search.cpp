@@ -1,0 +1,90 @@
+// The search for the game's files at start-up.
+#include "game/data_search.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "state/files.h"
+#include "game/options.h"
+
+std::vector<data_place> data_places(const std::string &option, const char *env,
+                                    const std::string &program_dir)
+{
+    std::vector<data_place> places;
+    if (!option.empty())
+        places.push_back({"--data", option});
+    if (env && *env)
+        places.push_back({"$" DATA_VARIABLE, env});
+    places.push_back({"the working folder", ""});
+#ifdef GLOW_INSTALLED_DATA_DIR
+    places.push_back({"the installed folder", GLOW_INSTALLED_DATA_DIR});
+#endif
+    if (!program_dir.empty()) {
+#ifdef GLOW_DATA_FROM_BINDIR
+        places.push_back({"beside the program", program_dir + "/" + GLOW_DATA_FROM_BINDIR});
+#endif
+        // The build tree: the generated files sit in data/ beside the programs.
+        places.push_back({"beside the program", program_dir + "/data"});
+    }
+    return places;
+}
+
+bool holds_game_files(const std::string &folder)
+{
+    std::string mark = folder.empty() ? GAME_FILES_MARK : folder + "/" + GAME_FILES_MARK;
+    struct stat st;
+    return stat(mark.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(mark.c_str(), R_OK) == 0;
+}
+
+std::string running_program_dir()
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return std::string();
+    path[n] = '\0';
+    std::string p(path);
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    return slash == 0 ? std::string("/") : p.substr(0, slash);
+}
+
+static std::string shown(const data_place &place)
+{
+    if (!place.folder.empty())
+        return place.folder;
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd))
+        return cwd;
+    return ".";
+}
+
+bool find_data_folder(const std::string &option, const char *env, const std::string &program_dir)
+{
+    std::vector<data_place> places = data_places(option, env, program_dir);
+    for (size_t i = 0; i < places.size(); i++) {
+        if (!holds_game_files(places[i].folder))
+            continue;
+        // A folder the player named and that was passed over deserves a word.
+        for (size_t j = 0; j < i; j++)
+            if (places[j].how[0] == '-' || places[j].how[0] == '$')
+                std::fprintf(stderr, "%s: %s %s does not hold the game's files (no %s there); using %s\n",
+                             program_name(), places[j].how.c_str(), places[j].folder.c_str(),
+                             GAME_FILES_MARK, shown(places[i]).c_str());
+        set_data_folder(places[i].folder.c_str());
+        return true;
+    }
+    std::string tried;
+    for (const data_place &place : places) {
+        if (!tried.empty())
+            tried += ", ";
+        tried += shown(place) + " (" + place.how + ")";
+    }
+    std::fprintf(stderr, "%s: cannot find the game's files (%s) in any of: %s\n", program_name(),
+                 GAME_FILES_MARK, tried.c_str());
+    return false;
+}

@@ -1,0 +1,374 @@
+// The program: the command line, start-up with its console lines, the tick
+// timer, the main loop (live, recorded or replayed) and shutdown.
+#include "game/game.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "camera/camera.h"
+#include "state/console.h"
+#include "game/data_search.h"
+#include "state/files.h"
+#include "state/input.h"
+#include "game/options.h"
+#include "state/pointer.h"
+#include "state/replay.h"
+#include "game/screenshots.h"
+#include "state/state.h"
+#include "game/tick.h"
+#include "game/timedemo.h"
+#include "draw/frame.h"
+#include "draw/glowmite.h"
+#include "levels/catalogue.h"
+#include "levels/warp.h"
+#include "lit/hd_image.h"
+#include "lit/hd_sprite.h"
+#include "lit/light.h"
+#include "sound/fsound.h"
+#include "text/font_file.h"
+#include "text/narration.h"
+#include "text/text_line.h"
+
+// The tick timer's callback, on Allegro's timer thread: it counts and does
+// nothing else.  Everything the tick changes is changed on the main thread.
+void timer()
+{
+    tim.fetch_add(1);
+}
+
+// Made at start-up, kept for the whole run: the screenshot bitmap (the view),
+// and the replay being recorded or played.
+static BITMAP *shot = nullptr;
+static replay_writer recorder;
+static bool recording = false;
+static replay played;
+
+void run_pass_ticks()
+{
+    if (current_input_source() == INPUT_REPLAY) {
+        // A replay runs exactly the ticks the recorded pass ran; the timer's
+        // count means nothing to it.
+        int n = pass_ticks(0);
+        for (int i = 0; i < n; i++)
+            timer_proc();
+        tim = 0;
+        return;
+    }
+    // Every tick the timer counted since the last pass runs now, so the
+    // simulation keeps 30 ticks per second even after a slow pass.
+    while (tim.load() > 0) {
+        timer_proc();
+        tim.fetch_sub(1);
+    }
+}
+
+void compose_pass()
+{
+    clear_to_color(active_page, makecol(0, 0, 0));
+    run_pass_ticks();
+    check_lvl();
+    rysuj();
+    if (!mouse_driven) {
+        // The camera's picture (or, replayed, the recorded one) is searched
+        // for the candle, and its bright pixels land on top of the frame.
+        const unsigned char *picture =
+            take_camera_input(current_input_source() == INPUT_REPLAY ? nullptr : take_camera_picture());
+        candlesize = 0;
+        if (picture)
+            find_candle_in(picture, CAMERA_BYTES);
+    }
+}
+
+// Full screen first, as the game is meant to be played; a window when the
+// display cannot switch (or when the player asks for one).  Full screen is
+// always 640x480; a window shows the frame `scale` times enlarged.  Returns 0
+// when a mode is set, with the pointer mapped to the mode's scale.
+static int open_screen(display_mode mode, int scale)
+{
+    const int window_w = FRAME_W * scale, window_h = FRAME_H * scale;
+    if (mode != DISPLAY_WINDOW) {
+        if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) == 0) {
+            screen_scale = SCREEN_W / FRAME_W;
+            return 0;
+        }
+        if (mode == DISPLAY_FULLSCREEN) {
+            std::fprintf(stderr, "cannot switch to a 640x480 full screen in 32-bit colour: %s\n",
+                         allegro_error);
+            return -1;
+        }
+        std::fprintf(stderr, "no 640x480 full screen (%s); opening a window instead\n", allegro_error);
+    }
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_w, window_h, 0, 0) == 0) {
+        screen_scale = SCREEN_W / FRAME_W;
+        return 0;
+    }
+    std::fprintf(stderr, "cannot open a %ix%i window in 32-bit colour: %s\n", window_w, window_h,
+                 allegro_error);
+    return -1;
+}
+
+// Start-up: the console lines, Allegro with keyboard, timer, mouse and sound,
+// the glass sound, the screen, the font and the text strips, the frame, the
+// tick timer, the camera, and the first level.  0, or the exit status.
+static int start_up(const game_options &options, char *argv0, unsigned seed)
+{
+    say("******************************\n");
+    say("*         GLOWMITES          *\n");
+    say("******************************\n");
+    say("Initializing\n");
+
+    say("Allegro Init");
+    say(" OK!\n");
+    if (allegro_init() != 0) {
+        std::fprintf(stderr, "cannot start the graphics system: no display?\n");
+        return 1;
+    }
+
+    say("  keyboard...");
+    install_keyboard();
+    say(" OK!\n");
+
+    say("  interrupts...");
+    install_timer();
+    say(" OK!\n");
+
+    say("  mouse...");
+    install_mouse();
+    say(" OK!\n");
+
+    say("  sound...");
+    FSOUND_Init(44100, 32, 0);
+    int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
+    glass = load_wav(game_file("glass.wav").c_str());
+    if (!glass)
+        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
+                     game_file("glass.wav").c_str());
+    // With no sound device Allegro still "succeeds", with its silent driver
+    // and no voices: that is no sound too, and is said as such.
+    if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
+        sound_failed = 1;
+        std::fprintf(stderr, "no sound device was found: the game plays without sound\n");
+    } else if (sound_failed) {
+        std::fprintf(stderr, "cannot start the sound: %s\n", allegro_error);
+    }
+    if (sound_failed)
+        say("NO SOUND!");
+    set_color_depth(32);
+    if (open_screen(options.display, options.scale) != 0) {
+        allegro_exit();
+        return 1;
+    }
+    set_color_conversion(COLORCONV_TOTAL);
+    // The time at start-up, or the seed a replay was recorded with.
+    std::srand(seed);
+    say(" OK!\n");
+
+    say("  font rendering...");
+    letters = load_font_file(game_file("font.bmp").c_str());  // null, and one line on stderr, when unusable
+    header = create_text_line();
+    footer = create_text_line();
+    if (!header || !footer) {
+        std::fprintf(stderr, "out of memory for the text strips\n");
+        allegro_exit();
+        return 1;
+    }
+    say(" OK!\n");
+
+    say("  video pages...");
+    shot = create_bitmap(FRAME_W, VIEW_H);
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+    if (!active_page || !shot) {
+        say("buffer failed");
+        return 1;
+    }
+    say("buffer dimensions: %i x %i...", active_page->w, active_page->h);
+    say(" OK!\n");
+
+    say("  interrupt setup...");
+    install_int_ex(timer, BPS_TO_TIMER(30));
+    say(" OK!\n");
+
+    // A replay never looks at the camera: its pictures are recorded.
+    say("Setting up camera...");
+    if (!mouse_driven && options.replay.empty())
+        setup_camera();
+    say("DONE!\n");
+
+    say("Starting up...");
+    beginlevel(current_level, 0);
+    return 0;
+}
+
+// The main loop, until Escape (or the end of a replay).  One pass: the
+// frame cleared, the counted ticks, the warp step, the frame composed, the
+// candle finder (camera build), a screenshot while S is held, the pointer
+// dot (mouse build), the stretch onto the screen and the retrace.
+static void main_loop(const game_options &options)
+{
+    const bool replaying = current_input_source() == INPUT_REPLAY;
+    while (!key[KEY_ESC]) {
+        if (!take_pass_input()) {
+            std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
+            break;
+        }
+        compose_pass();
+        if (!options.frames.empty())
+            write_replay_frame(options.frames, replay_pass_number(), active_page);
+
+        if (input_key_s())
+            take_screenshot(shot, active_page);
+        end_pass_input();
+
+        // The pointer dot comes after the screenshot so that shots never show
+        // it.  A replay shows where the recorded pointer was.
+        if (mouse_driven) {
+            int x = replaying ? input_pointer_x() : pointer_x();
+            int y = replaying ? input_pointer_y() : pointer_y();
+            putpixel(active_page, x / 4, y / 4 + VIEW_TOP, makecol(255, 255, 255));
+        }
+
+        stretch_blit(active_page, screen, 0, 0, FRAME_W, FRAME_H, 0, 0, SCREEN_W, SCREEN_H);
+        vsync();
+    }
+}
+
+static void shut_down()
+{
+    if (recording) {
+        finish_replay(&recorder);
+        record_input(nullptr);
+        recording = false;
+    }
+    // The music's feeders stop and give their voices back before Allegro's
+    // sound goes; then the designed order.
+    fsound_stop_all();
+    remove_timer();
+    remove_sound();
+    FSOUND_Close();
+    if (!mouse_driven)
+        release_camera();
+    // What the game made, it releases: the level in play with its sprites,
+    // the strips, the font, the glass sound, the frame and the screenshot
+    // bitmap.  (The music went with FSOUND_Close.)
+    reset_catalogue();
+    reset_sprites();
+    destroy_text_line(header);
+    destroy_text_line(footer);
+    header = footer = nullptr;
+    if (letters)
+        destroy_font(letters);
+    letters = nullptr;
+    if (glass)
+        destroy_sample(glass);
+    glass = nullptr;
+    if (active_page)
+        destroy_bitmap(active_page);
+    active_page = nullptr;
+    if (shot)
+        destroy_bitmap(shot);
+    shot = nullptr;
+    allegro_exit();
+}
+
+// The replay named on the command line, read and checked before anything
+// starts: one line and status 2 when it cannot be played by this program.
+static bool load_replay(const std::string &file, replay *out)
+{
+    std::string error;
+    if (!read_replay(file.c_str(), out, &error)) {
+        std::fprintf(stderr, "%s: cannot play the replay %s: %s\n", program_name(), file.c_str(),
+                     error.c_str());
+        return false;
+    }
+    int mine = mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM;
+    if (out->program != mine) {
+        std::fprintf(stderr, "%s: cannot play the replay %s: it was recorded by %s\n", program_name(),
+                     file.c_str(), out->program == REPLAY_MOUSE_PROGRAM ? "glowmites-mouse" : "glowmites-camera");
+        return false;
+    }
+    return true;
+}
+
+int game_main(int argc, char **argv)
+{
+    // The command line is read, and the game's files found, before the game
+    // says anything: without options the console is exactly as it always was.
+    game_options options;
+    std::string refused;
+    if (parse_options(argc, argv, &options, &refused) != OPTIONS_OK) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        return 2;
+    }
+    if (options.help) {
+        print_usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        print_version(stdout);
+        return 0;
+    }
+    if (mouse_driven && (options.camera_given || options.camera_source_given))
+        std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n",
+                     program_name());
+    if (!options.replay.empty() && !load_replay(options.replay, &played))
+        return 2;
+    if (!find_data_folder(options.data, std::getenv(DATA_VARIABLE), running_program_dir()))
+        return 1;
+    choose_camera(options.camera, options.camera_source_given ? options.camera_source.c_str() : nullptr);
+
+    if (options.timedemo)
+        return run_timedemo(options.replay, played, options.frames);
+
+    unsigned seed = static_cast<unsigned>(std::time(nullptr));
+    if (!options.replay.empty()) {
+        seed = played.seed;
+        current_level = played.start_level;
+        use_replay_input(&played);
+    } else {
+        use_live_input();
+    }
+    if (!options.record.empty()) {
+        std::string error;
+        if (!start_replay(&recorder, options.record.c_str(),
+                          mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM, current_level, seed,
+                          &error)) {
+            std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), options.record.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        recording = true;
+        record_input(&recorder);
+    }
+
+    int status = start_up(options, argv ? argv[0] : nullptr, seed);
+    if (status != 0) {
+        if (recording)
+            finish_replay(&recorder);
+        return status;
+    }
+    main_loop(options);
+    shut_down();
+    return 0;
+}
+
+void reset_all_state()
+{
+    reset_game_state();
+    reset_sprites();
+    reset_lights();
+    reset_quotes();
+    reset_warpblocks();
+    reset_particles();
+    reset_catalogue();
+    reset_screenshots();
+    reset_input();
+    set_data_folder(nullptr);
+    screen_scale = 4;
+}

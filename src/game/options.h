@@ -1,0 +1,41 @@
+// The programs' command line: what a player or a packager may ask for
+// (display mode, scale, where the game's files are, which camera), read
+// before the game prints or starts anything.  Without options the game does
+// exactly what it always did.
+#ifndef GLOWMITES_GAME_OPTIONS_H
+#define GLOWMITES_GAME_OPTIONS_H
+
+#include <cstdio>
+#include <string>
+
+enum display_mode { DISPLAY_DEFAULT, DISPLAY_WINDOW, DISPLAY_FULLSCREEN };
+
+struct game_options {
+    bool help = false;
+    bool version = false;
+    display_mode display = DISPLAY_DEFAULT;  // default: full screen, else a window
+    int scale = 4;                           // window: 160N x 120N
+    std::string data;                        // --data DIR; empty when not given
+    int camera = 0;                          // webcam number
+    bool camera_given = false;
+    std::string camera_source;               // --camera-source PATH; empty when not given
+    bool camera_source_given = false;
+    std::string record;                      // --record FILE: write a replay
+    std::string replay;                      // --replay FILE: play one back
+    bool timedemo = false;                   // with --replay: as fast as possible, headless
+    std::string frames;                      // with --replay: write every frame into this folder
+};
+
+enum { OPTIONS_OK = 0, OPTIONS_BAD = 2 };
+
+// Reads argv[1..].  OPTIONS_OK, or OPTIONS_BAD with one line for standard
+// error in *error (naming the option and pointing to --help).
+int parse_options(int argc, char **argv, game_options *out, std::string *error);
+
+// "glowmites-mouse" or "glowmites-camera": the program this is.
+const char *program_name();
+
+void print_usage(std::FILE *to);
+void print_version(std::FILE *to);
+
+#endif

@@ -1,0 +1,175 @@
+// The headless replay: start values, the replay's seed and start level, then
+// every recorded pass composed in memory, timed and hashed.
+#include "game/timedemo.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "state/files.h"
+#include "game/game.h"
+#include "state/input.h"
+#include "game/options.h"
+#include "state/state.h"
+#include "levels/catalogue.h"
+#include "lit/hd_sprite.h"
+#include "text/font_file.h"
+#include "text/text_line.h"
+
+unsigned long long frame_hash(BITMAP *frame)
+{
+    unsigned long long h = 1469598103934665603ULL;
+    if (!frame)
+        return h;
+    const int depth = bitmap_color_depth(frame);
+    for (int y = 0; y < frame->h; y++)
+        for (int x = 0; x < frame->w; x++) {
+            int c = getpixel(frame, x, y);
+            unsigned char rgb[3] = {(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
+                                    (unsigned char)getb_depth(depth, c)};
+            for (unsigned char b : rgb) {
+                h ^= b;
+                h *= 1099511628211ULL;
+            }
+        }
+    return h;
+}
+
+unsigned long long hash_of_frames(const std::vector<unsigned long long> &frames)
+{
+    unsigned long long h = 1469598103934665603ULL;
+    for (unsigned long long f : frames)
+        for (int i = 0; i < 8; i++) {
+            h ^= (f >> (8 * i)) & 255;
+            h *= 1099511628211ULL;
+        }
+    return h;
+}
+
+void write_replay_frame(const std::string &folder, long pass, BITMAP *frame)
+{
+    static bool said = false;
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST && !said) {
+        std::fprintf(stderr, "cannot create the folder %s for the frames: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        said = true;
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06ld.bmp", pass);
+    std::string path = folder + name;
+    if (save_bmp(path.c_str(), frame, nullptr) != 0 && !said) {
+        std::fprintf(stderr, "cannot write the frame %s: %s\n", path.c_str(), std::strerror(errno));
+        said = true;
+    }
+}
+
+// Allegro without a display: memory bitmaps in the game's 32-bit colour, as
+// pictures are converted when the game loads them.
+static void start_headless()
+{
+    if (!system_driver) {
+        install_allegro(SYSTEM_NONE, &errno, std::atexit);
+        set_color_depth(32);
+        set_color_conversion(COLORCONV_TOTAL);
+    }
+}
+
+void play_replay_headless(const replay &rec, const std::string &frames_folder,
+                          const std::vector<long> &keep, headless_run *out)
+{
+    using clock = std::chrono::steady_clock;
+    *out = headless_run();
+    start_headless();
+
+    // The game as start-up leaves it, without sound: no glass sample, and
+    // music that is opened but never heard.
+    std::string folder = data_folder();
+    reset_all_state();
+    set_data_folder(folder.c_str());
+    letters = load_font_file(game_file("font.bmp").c_str());
+    header = create_text_line();
+    footer = create_text_line();
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+    if (!header || !footer || !active_page) {
+        std::fprintf(stderr, "out of memory for the frame\n");
+        return;
+    }
+    std::srand(rec.seed);
+    current_level = rec.start_level;
+    use_replay_input(&rec);
+    clock::time_point start = clock::now();
+    beginlevel(current_level, 0);
+
+    size_t next_keep = 0;
+    while (true) {
+        clock::time_point pass_start = clock::now();
+        long first_tick = replay_tick_number();
+        if (!take_pass_input())
+            break;
+        compose_pass();
+        double us = std::chrono::duration<double, std::micro>(clock::now() - pass_start).count();
+        out->pass_us.push_back(us);
+        out->pass_first_tick.push_back(first_tick);
+        out->frame_hashes.push_back(frame_hash(active_page));
+        long pass = replay_pass_number();
+        if (!frames_folder.empty())
+            write_replay_frame(frames_folder, pass, active_page);
+        while (next_keep < keep.size() && keep[next_keep] < pass)
+            next_keep++;
+        if (next_keep < keep.size() && keep[next_keep] == pass) {
+            BITMAP *copy = create_bitmap(FRAME_W, FRAME_H);
+            if (copy)
+                blit(active_page, copy, 0, 0, 0, 0, FRAME_W, FRAME_H);
+            out->kept.push_back(copy);
+            next_keep++;
+        }
+        end_pass_input();
+    }
+    out->seconds = std::chrono::duration<double>(clock::now() - start).count();
+    out->ticks = replay_tick_number();
+
+    // Leave nothing behind: the level, its sprites and music, the strips and
+    // the frame made here.
+    reset_catalogue();
+    reset_sprites();
+    destroy_text_line(header);
+    destroy_text_line(footer);
+    destroy_bitmap(active_page);
+    if (letters)
+        destroy_font(letters);
+    header = footer = nullptr;
+    active_page = nullptr;
+    letters = nullptr;
+    reset_input();
+}
+
+int run_timedemo(const std::string &file, const replay &rec, const std::string &frames_folder)
+{
+    headless_run run;
+    play_replay_headless(rec, frames_folder, {}, &run);
+    if (run.frame_hashes.empty()) {
+        std::fprintf(stderr, "timedemo %s: no pass was played\n", file.c_str());
+        return 1;
+    }
+    std::vector<double> sorted = run.pass_us;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0.0;
+    for (double us : sorted)
+        total += us;
+    size_t p99 = (sorted.size() * 99 + 99) / 100;  // the 99th percentile, rounded up
+    if (p99 > 0)
+        p99--;
+    std::fprintf(stderr,
+                 "timedemo %s: %zu passes, %ld ticks, %.3f s, %.1f us per pass (99th percentile %.1f us), "
+                 "frames %016llx\n",
+                 file.c_str(), run.frame_hashes.size(), run.ticks, run.seconds, total / sorted.size(),
+                 sorted[p99], hash_of_frames(run.frame_hashes));
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Recording the golden routes with the pilot, and their hash files.
+#include "game/routes.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "state/files.h"
+#include "game/game.h"
+#include "state/input.h"
+#include "state/replay.h"
+#include "state/state.h"
+#include "levels/catalogue.h"
+#include "lit/hd_sprite.h"
+#include "route/pilot.h"
+#include "text/font_file.h"
+#include "text/text_line.h"
+
+const golden_route golden_routes[7] = {
+    {1, 2, 20240611u}, {2, 3, 20240611u}, {3, 4, 20240611u}, {4, 6, 20240611u},
+    {4, 5, 20240611u}, {6, 4, 20240611u}, {5, 1, 20240611u},
+};
+
+std::string route_stem(const golden_route &r)
+{
+    return "route_" + std::to_string(r.from) + "_" + std::to_string(r.to);
+}
+
+std::vector<long> golden_passes(long passes)
+{
+    std::vector<long> keep;
+    for (long p = 0; p < passes; p += GOLDEN_EVERY)
+        keep.push_back(p);
+    if (passes > 0 && keep.back() != passes - 1)
+        keep.push_back(passes - 1);
+    return keep;
+}
+
+std::string record_route(const golden_route &r, const std::string &file)
+{
+    const int MAX_PASSES = 9000;
+    const int AFTER_CHANGE = 45;  // the new level fading in
+    std::string folder = data_folder();
+    reset_all_state();
+    set_data_folder(folder.c_str());
+    letters = load_font_file(game_file("font.bmp").c_str());
+    header = create_text_line();
+    footer = create_text_line();
+    active_page = create_bitmap(FRAME_W, FRAME_H);
+
+    replay_writer w;
+    std::string error;
+    if (!start_replay(&w, file.c_str(), REPLAY_MOUSE_PROGRAM, r.from, r.seed, &error))
+        return "cannot write " + file + ": " + error;
+    std::srand(r.seed);
+    current_level = r.from;
+    use_live_input();
+    record_input(&w);
+    beginlevel(r.from, 0);
+    pilot_begin(r.to);
+
+    std::string outcome = "no warp within " + std::to_string(MAX_PASSES) + " passes";
+    int after = -1;
+    for (int pass = 0; pass < MAX_PASSES; pass++) {
+        take_pass_input();
+        // The pilot sets the mouse for the pass's one tick, as a player's
+        // hand would between two frames; once the level has changed the
+        // hand stays still.
+        if (after < 0)
+            pilot_steer();
+        tim = 1;
+        compose_pass();
+        end_pass_input();
+        if (gameover != 0) {
+            outcome = "the glowmite burst at pass " + std::to_string(pass);
+            break;
+        }
+        if (after < 0 && current_level != r.from) {
+            if (current_level != r.to) {
+                outcome = "warped to level " + std::to_string(current_level);
+                break;
+            }
+            after = 0;
+        }
+        if (after >= 0 && ++after > AFTER_CHANGE) {
+            outcome = "";
+            break;
+        }
+    }
+    record_input(nullptr);
+    if (!finish_replay(&w) && outcome.empty())
+        outcome = "cannot write " + file;
+    reset_input();
+    reset_catalogue();
+    reset_sprites();
+    destroy_text_line(header);
+    destroy_text_line(footer);
+    destroy_bitmap(active_page);
+    if (letters)
+        destroy_font(letters);
+    header = footer = nullptr;
+    active_page = nullptr;
+    letters = nullptr;
+    return outcome;
+}
+
+bool write_pass_hashes(const std::string &file, const std::string &comment,
+                       const std::vector<unsigned long long> &hashes)
+{
+    std::FILE *f = std::fopen(file.c_str(), "w");
+    if (!f)
+        return false;
+    std::fprintf(f, "# %s\n", comment.c_str());
+    for (unsigned long long h : hashes)
+        std::fprintf(f, "%016llx\n", h);
+    return std::fclose(f) == 0;
+}
+
+bool read_pass_hashes(const std::string &file, std::vector<unsigned long long> *hashes)
+{
+    std::ifstream in(file);
+    if (!in)
+        return false;
+    hashes->clear();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        hashes->push_back(std::strtoull(line.c_str(), nullptr, 16));
+    }
+    return true;
+}
