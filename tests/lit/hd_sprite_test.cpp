@@ -6,7 +6,7 @@
 #include "lit/lit_test.h"
 #include "lit/reference.h"
 
-#include "lit/alloc_count.h"
+#include "support/heap_count.h"
 
 #include <cstdio>
 #include <string>
