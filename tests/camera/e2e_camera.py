@@ -1,231 +1,51 @@
-#!/usr/bin/env python3
-"""glowmites-camera end to end, under a private Xvfb, driven by xdotool.
+"""glowmites-camera end to end, under a private Xvfb, driven by xdotool (the
+harness of tests/e2e).
 
-    e2e_camera.py SCENARIO PROGRAM DATA_DIR
-
-Scenarios:
-  no-camera       camera 0 as the game opens it; skipped on a machine that
-                  has a camera, since a test never uses a real one
-  missing-source  GLOWMITES_CAMERA_SOURCE names pictures that do not exist
-  camera-options  --camera 7 opens webcam 7; --camera-source replaces the
-                  environment's source
-  source-preview  GLOWMITES_CAMERA_SOURCE names a sequence of pictures of a
-                  moving bright spot; its mirrored preview shows on the screen
-  candle-follow   GLOWMITES_CAMERA_SOURCE names pictures of a candle that
-                  the test moves three times, while the mouse pulls elsewhere;
-                  the screenshots show the glowmite flying to each place
-
-Each starts the game, waits for what it prints (never a fixed sleep), checks
-that passes of the main loop run (the game saves a screenshot per pass while
-S is held), ends it with Escape and wants status 0.  Exit status 77 means
-skipped.
+Each case starts the game, waits for what it prints (never a fixed sleep),
+checks that passes of the main loop run (the game saves a screenshot per pass
+while S is held), ends it with Escape and wants status 0:
+  no camera        camera 0 as the game opens it; skipped on a machine that
+                   has a camera, since a test never uses a real one
+  missing source   GLOWMITES_CAMERA_SOURCE names pictures that do not exist
+  camera options   --camera 7 opens webcam 7; --camera-source replaces the
+                   environment's source
+  source preview   GLOWMITES_CAMERA_SOURCE names a sequence of pictures of a
+                   moving bright spot; its mirrored preview shows on the screen
+  candle follow    GLOWMITES_CAMERA_SOURCE names pictures of a candle that
+                   the test moves three times, while the mouse pulls elsewhere;
+                   the screenshots show the glowmite flying to each place
 """
 
 import glob
 import math
 import os
 import shutil
-import struct
-import subprocess
-import sys
 import tempfile
-import time
+import unittest
 
-# The private Xvfb of the end-to-end harness.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Xvfb  # noqa: E402
+from harness import Game, Xvfb, read_bmp, wait_until, write_bmp
 
-SKIP = 77
+BIN = os.environ["GLOW_BIN_DIR"]
+DATA = os.environ["GLOW_DATA_DIR"]
+CAMERA = os.path.join(BIN, "glowmites-camera")
+
 PATIENCE = 90.0  # seconds; a slow shared machine, not a timing requirement
 
 
-class Failure(Exception):
-    pass
+def game_files():
+    """The game's files in the data folder, without a screenshot folder that
+    a run there may have left."""
+    return {name for name in os.listdir(DATA) if name != "sss"} if os.path.isdir(DATA) else set()
 
 
-def wait_for(what, check, proc=None, patience=PATIENCE):
-    """Polls check() until it is true; fails if proc ends first."""
-    give_up = time.monotonic() + patience
-    while time.monotonic() < give_up:
-        result = check()
-        if result:
-            return result
-        if proc is not None and proc.poll() is not None:
-            raise Failure("the game ended (status %s) while waiting for %s" % (proc.returncode, what))
-        time.sleep(0.05)
-    raise Failure("gave up waiting for " + what)
-
-
-def read(path):
-    with open(path, "r", errors="replace") as f:
-        return f.read()
-
-
-def write_bmp(path, width, height, colour_at):
-    """A 24-bit BMP: rows bottom up, blue-green-red, padded to 4 bytes."""
-    stride = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = colour_at(x, y)
-            row += bytes((b, g, r))
-        data += row + b"\0" * (stride - len(row))
-    head = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(head + info + data)
-
-
-def screen_pixel(display, x, y):
-    """The colour of one screen pixel, through ImageMagick's import."""
-    ppm = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
-    # P6 header: magic, width, height, maximum, each after white space.
-    fields, at = [], 0
-    while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not ppm[at:at + 1].isspace():
-            at += 1
-        fields.append(ppm[start:at])
-    width = int(fields[1])
-    at += 1
-    i = at + (y * width + x) * 3
-    return tuple(ppm[i:i + 3])
-
-
-def xdotool(display, *args):
-    subprocess.run(["xdotool"] + list(args), env=dict(os.environ, DISPLAY=display), check=True)
-
-
-def play(program, data_dir, work, display, source, middle, args=()):
-    """Starts the game in work (the game's files linked in) with options
-    args, checks that its main loop runs, runs middle(proc, err_path), ends
-    it with Escape.  Returns (stdout, stderr)."""
-    if os.path.isdir(data_dir):
-        for name in os.listdir(data_dir):
-            if name != "sss":
-                os.symlink(os.path.join(data_dir, name), os.path.join(work, name))
-    env = dict(os.environ, DISPLAY=display)
-    env.pop("OPENCV_LOG_LEVEL", None)
-    env.pop("GLOWMITES_CAMERA_SOURCE", None)
-    if source is not None:
-        env["GLOWMITES_CAMERA_SOURCE"] = source
-    out_path, err_path = os.path.join(work, "stdout.txt"), os.path.join(work, "stderr.txt")
-    with open(out_path, "w") as out, open(err_path, "w") as err:
-        proc = subprocess.Popen([program, *args], cwd=work, env=env, stdout=out, stderr=err)
-    try:
-        wait_for("the start-up to reach the level", lambda: "Starting up..." in read(out_path), proc)
-        # Keys reach the game only while the pointer is over its window.
-        xdotool(display, "mousemove", "320", "240")
-        # While S is held the game saves one screenshot per pass: six of
-        # them are six passes of the main loop, the camera's work included.
-        xdotool(display, "keydown", "s")
-        wait_for("passes of the main loop (screenshots)",
-                 lambda: len(glob.glob(os.path.join(work, "sss", "shot*.bmp"))) >= 6, proc)
-        xdotool(display, "keyup", "s")
-        middle(proc, err_path)
-        # Escape is tested once per pass: hold it until the game has ended.
-        xdotool(display, "keydown", "Escape")
-        wait_for("the game to end on Escape", lambda: proc.poll() is not None)
-        xdotool(display, "keyup", "Escape")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    stdout, stderr = read(out_path), read(err_path)
-    if proc.returncode != 0:
-        raise Failure("status %d\n--- stdout\n%s\n--- stderr\n%s" % (proc.returncode, stdout, stderr))
-    return stdout, stderr
-
-
-def expect(condition, message, stdout, stderr):
-    if not condition:
-        raise Failure("%s\n--- stdout\n%s\n--- stderr\n%s" % (message, stdout, stderr))
-
-
-def no_camera(program, data_dir, work, display, source, args=()):
-    stdout, stderr = play(program, data_dir, work, display, source, lambda proc, err: None, args)
-    expect("Setting up camera...DONE!\n" in stdout, "no camera step on stdout", stdout, stderr)
-    # Said once, though every pass looked for a picture.
-    expect(stderr.count("no camera could be opened") == 1, "the missing camera not said exactly once",
-           stdout, stderr)
-    expect("no camera could be opened" not in stdout, "a camera message on stdout", stdout, stderr)
-    expect("can't open camera" not in stderr, "OpenCV's own warnings on stderr", stdout, stderr)
-    return stderr
-
-
-def scenario_no_camera(program, data_dir, work, display):
-    if glob.glob("/dev/video*"):
-        print("this machine has a camera; a test never uses a real one")
-        return SKIP
-    stderr = no_camera(program, data_dir, work, display, None)
-    if "(camera 0)" not in stderr:
-        raise Failure("the message does not name camera 0:\n" + stderr)
-    return 0
-
-
-def scenario_missing_source(program, data_dir, work, display):
-    source = os.path.join(work, "none%03d.bmp")
-    stderr = no_camera(program, data_dir, work, display, source)
-    if source not in stderr:
-        raise Failure("the message does not name the source:\n" + stderr)
-    return 0
-
-
-def scenario_camera_options(program, data_dir, work, display):
-    """--camera N opens webcam N; --camera-source takes the place of the
-    environment's source."""
-    if glob.glob("/dev/video7"):
-        print("this machine has a camera 7; a test never uses a real one")
-        return SKIP
-    first = os.path.join(work, "first")
-    os.mkdir(first)
-    stderr = no_camera(program, data_dir, first, display, None, ["--camera", "7"])
-    if "(camera 7)" not in stderr:
-        raise Failure("the message does not name camera 7:\n" + stderr)
-    second = os.path.join(work, "second")
-    os.mkdir(second)
-    chosen = os.path.join(second, "chosen%03d.bmp")
-    stderr = no_camera(program, data_dir, second, display, os.path.join(second, "env%03d.bmp"),
-                       ["--camera-source", chosen])
-    if chosen not in stderr or "env%03d" in stderr or "--camera-source" not in stderr:
-        raise Failure("--camera-source did not replace the environment's source:\n" + stderr)
-    return 0
+def report(game):
+    return "\n--- stdout\n%s\n--- stderr\n%s" % (game.stdout(), game.stderr())
 
 
 # The spot walks along camera row 60 from column 20 to column 110, in a 3x3
 # block centred on the column; the last picture stays in view.
 SPOT_ROW = 60
 SPOT_COLUMNS = [20 + 10 * i for i in range(10)]
-
-
-def scenario_source_preview(program, data_dir, work, display):
-    pictures = os.path.join(work, "pictures")
-    os.mkdir(pictures)
-    for i, column in enumerate(SPOT_COLUMNS):
-        # Camera column c (numbered from 1) is byte column c - 1.
-        def colour(x, y, c=column):
-            inside = abs(x - (c - 1)) <= 1 and abs(y - SPOT_ROW) <= 1
-            return (255, 255, 255) if inside else (0, 0, 0)
-        write_bmp(os.path.join(pictures, "spot%03d.bmp" % i), 160, 120, colour)
-
-    last = SPOT_COLUMNS[-1]
-    # Camera column c is previewed at frame column 159 - c, 4x4 screen pixels.
-    screen_x, screen_y = 4 * (159 - last) + 2, 4 * SPOT_ROW + 2
-
-    def middle(proc, err_path):
-        wait_for("the end of the picture sequence", lambda: "has no more pictures" in read(err_path), proc)
-        wait_for("the preview of the spot at frame column %d" % (159 - last),
-                 lambda: min(screen_pixel(display, screen_x, screen_y)) >= 120, proc)
-
-    stdout, stderr = play(program, data_dir, work, display, os.path.join(pictures, "spot%03d.bmp"), middle)
-    expect("no camera could be opened" not in stderr, "the source did not open", stdout, stderr)
-    expect("reading the camera pictures from" in stderr, "the source is not said", stdout, stderr)
-    return 0
-
 
 # The candle the test holds is a hollow square of white camera pixels: the
 # finder steers by the centre of its box, while the preview the game draws
@@ -282,30 +102,6 @@ def hold_candle(pictures, target):
     os.replace(path + ".new", path)
 
 
-def read_bmp(path):
-    """A 24- or 32-bit BMP as (width, height, rows of (r, g, b)), top row
-    first; None while the file is not whole."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if len(data) < 54 or data[:2] != b"BM":
-        return None
-    offset = struct.unpack_from("<I", data, 10)[0]
-    width, height = struct.unpack_from("<ii", data, 18)
-    bits = struct.unpack_from("<H", data, 28)[0]
-    if bits not in (24, 32):
-        return None
-    step = bits // 8
-    stride = (width * step + 3) & ~3
-    if len(data) < offset + stride * abs(height):
-        return None
-    rows = []
-    for y in range(abs(height)):
-        at = offset + stride * (abs(height) - 1 - y if height > 0 else y)
-        rows.append([(data[at + x * step + 2], data[at + x * step + 1], data[at + x * step])
-                     for x in range(width)])
-    return width, abs(height), rows
-
-
 def find_glowmite(rows, skip):
     """The glowmite's level position (fx, fy) in a screenshot of the
     unscrolled view, or None when it is not clearly there.  It is two pixels
@@ -325,8 +121,8 @@ def find_glowmite(rows, skip):
 
 class Screenshots:
     """The screenshots the game saves while S is held, oldest first, each
-    once; a file is read only once a later one exists (so it is whole), and
-    removed after reading."""
+    once, as rows of (r, g, b), top row first; a file is read only once a
+    later one exists (so it is whole), and removed after reading."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -346,106 +142,196 @@ class Screenshots:
             if number < self.next:
                 continue
             path = os.path.join(self.folder, "shot%04d.bmp" % number)
-            shot = read_bmp(path)
+            try:
+                width, height, get = read_bmp(path)
+                shot = [[get(x, y) for x in range(width)] for y in range(height)]
+            except ValueError:
+                shot = None
             os.remove(path)
             self.next = number + 1
             if shot is not None:
                 yield number, shot
 
 
-def scenario_candle_follow(program, data_dir, work, display):
-    pictures = os.path.join(work, "pictures")
-    os.mkdir(pictures)
-    hold_candle(pictures, CANDLE_PATH[0])
-    for i in range(CANDLE_PICTURES):
-        os.symlink("candle.bmp", os.path.join(pictures, "candle%04d.bmp" % i))
-    report = []
+class Camera(unittest.TestCase):
+    def setUp(self):
+        for tool in ("Xvfb", "xdotool", "import"):
+            if not shutil.which(tool):
+                self.skipTest("%s is not installed" % tool)
+        self.x = Xvfb()
+        self.addCleanup(self.x.close)
+        # The test's own pictures and the sources it names.
+        self.work = tempfile.mkdtemp(prefix="glowmites-camera-")
+        self.addCleanup(shutil.rmtree, self.work, True)
 
-    def follow(proc, err_path):
-        shots = Screenshots(os.path.join(work, "sss"))
-        shots.skip_present()
-        xdotool(display, "keydown", "s")
-        start = (30, 30)
-        for stage, target in enumerate(CANDLE_PATH):
-            hold_candle(pictures, target)
-            preview = preview_in_shot(candle_pixels(target))
-            # The mouse pulls elsewhere, and in the middle stage its left
-            # button is held (in the mouse build that would burn the stamina
-            # and sink the glowmite): the camera build must not care.
-            xdotool(display, "mousemove", str(4 * start[0]), str(4 * (start[1] + 20)))
-            if stage == 1:
-                xdotool(display, "mousedown", "1")
-            track = []
+    def wait_for(self, game, what, check):
+        """Polls check() until it is true; fails if the game ends first."""
+        if wait_until(check, PATIENCE, game):
+            return
+        if game.proc.poll() is not None:
+            self.fail("the game ended (status %s) while waiting for %s%s"
+                      % (game.proc.returncode, what, report(game)))
+        self.fail("gave up waiting for %s%s" % (what, report(game)))
 
-            def arrived():
-                for number, (width, height, rows) in shots.new():
-                    # The preview says which candle this pass saw; passes that
-                    # still saw the previous one do not count.
-                    if not all(min(rows[y][x]) >= 120 for x, y in preview):
-                        continue
-                    seen = find_glowmite(rows, preview)
-                    if seen is not None:
-                        track.append((number, seen))
-                near = [abs(x - target[0]) <= 1 and abs(y - target[1]) <= 1 for _, (x, y) in track]
-                return len(near) >= 5 and all(near[-5:])
+    def play(self, source, middle=None, args=()):
+        """Starts the game (the game's files linked into its folder) with
+        options args and the camera source, checks that its main loop runs,
+        runs middle(game), ends it with Escape and wants status 0.  Returns
+        (stdout, stderr)."""
+        env = self.x.env()
+        env.pop("OPENCV_LOG_LEVEL", None)
+        env.pop("GLOWMITES_CAMERA_SOURCE", None)
+        if source is not None:
+            env["GLOWMITES_CAMERA_SOURCE"] = source
+        game = Game(CAMERA, env, data_dir=DATA if os.path.isdir(DATA) else None, files=game_files(),
+                    args=args, mark=False)
+        self.addCleanup(game.close)
+        self.wait_for(game, "the start-up to reach the level", lambda: "Starting up..." in game.stdout())
+        # Keys reach the game only while the pointer is over its window.
+        self.x.xdotool("mousemove", "320", "240")
+        # While S is held the game saves one screenshot per pass: six of
+        # them are six passes of the main loop, the camera's work included.
+        self.x.xdotool("keydown", "s")
+        self.wait_for(game, "passes of the main loop (screenshots)",
+                      lambda: len(glob.glob(os.path.join(game.dir, "sss", "shot*.bmp"))) >= 6)
+        self.x.xdotool("keyup", "s")
+        if middle:
+            middle(game)
+        # Escape is tested once per pass: hold it until the game has ended.
+        self.x.xdotool("keydown", "Escape")
+        ended = wait_until(lambda: game.proc.poll() is not None, PATIENCE)
+        self.x.xdotool("keyup", "Escape")
+        if not ended:
+            self.fail("gave up waiting for the game to end on Escape" + report(game))
+        self.assertEqual(game.proc.returncode, 0, "status %d%s" % (game.proc.returncode, report(game)))
+        return game.stdout(), game.stderr()
 
-            try:
-                wait_for("the glowmite at %s, following the candle from %s" % (target, start), arrived, proc)
-            except Failure as failure:
-                raise Failure("%s; it was seen at %s" % (failure, " ".join("%d,%d" % p for _, p in track)))
-            if stage == 1:
-                xdotool(display, "mouseup", "1")
-            report.append((target, track))
-            start = target
-        xdotool(display, "keyup", "s")
+    def play_without_camera(self, source, args=()):
+        stdout, stderr = self.play(source, args=args)
+        context = "\n--- stdout\n%s\n--- stderr\n%s" % (stdout, stderr)
+        self.assertIn("Setting up camera...DONE!\n", stdout, "no camera step on stdout" + context)
+        # Said once, though every pass looked for a picture.
+        self.assertEqual(stderr.count("no camera could be opened"), 1,
+                         "the missing camera not said exactly once" + context)
+        self.assertNotIn("no camera could be opened", stdout, "a camera message on stdout" + context)
+        self.assertNotIn("can't open camera", stderr, "OpenCV's own warnings on stderr" + context)
+        return stderr
 
-    stdout, stderr = play(program, data_dir, work, display, os.path.join(pictures, "candle%04d.bmp"), follow)
-    expect("no camera could be opened" not in stderr, "the source did not open", stdout, stderr)
-    # "RESTARTING LEVEL" after a burst would count too.
-    expect(stdout.count("STARTING LEVEL") == 1, "the glowmite died or left level 1", stdout, stderr)
-    for target, track in report:
-        path = " ".join("%d,%d" % p for _, p in track)
-        print("candle at %s: glowmite seen at %s" % (target, path))
-        # It flew there: seen well away from the candle first, and never
-        # farther from it than a moment before (a glowmite that jumped, or
-        # drifted off and came back, would not pass).
-        away = [math.hypot(x - target[0], y - target[1]) for _, (x, y) in track]
-        expect(max(away) >= 10, "the glowmite was never seen away from the candle at %s: %s" % (target, path),
-               stdout, stderr)
-        expect(all(b <= a + 1.5 for a, b in zip(away, away[1:])),
-               "the glowmite turned away from the candle at %s: %s" % (target, path), stdout, stderr)
-    return 0
+    def test_without_a_camera_it_says_so_once_naming_camera_0(self):
+        if glob.glob("/dev/video*"):
+            self.skipTest("this machine has a camera; a test never uses a real one")
+        stderr = self.play_without_camera(None)
+        self.assertIn("(camera 0)", stderr, "the message does not name camera 0")
 
+    def test_a_missing_picture_source_is_said_once_naming_it(self):
+        source = os.path.join(self.work, "none%03d.bmp")
+        stderr = self.play_without_camera(source)
+        self.assertIn(source, stderr, "the message does not name the source")
 
-SCENARIOS = {
-    "no-camera": scenario_no_camera,
-    "missing-source": scenario_missing_source,
-    "camera-options": scenario_camera_options,
-    "source-preview": scenario_source_preview,
-    "candle-follow": scenario_candle_follow,
-}
+    def test_camera_opens_that_webcam_and_camera_source_replaces_the_environments(self):
+        """--camera N opens webcam N; --camera-source takes the place of the
+        environment's source."""
+        if glob.glob("/dev/video7"):
+            self.skipTest("this machine has a camera 7; a test never uses a real one")
+        stderr = self.play_without_camera(None, ["--camera", "7"])
+        self.assertIn("(camera 7)", stderr, "the message does not name camera 7")
+        chosen = os.path.join(self.work, "chosen%03d.bmp")
+        stderr = self.play_without_camera(os.path.join(self.work, "env%03d.bmp"),
+                                          ["--camera-source", chosen])
+        replaced = chosen in stderr and "env%03d" not in stderr and "--camera-source" in stderr
+        self.assertTrue(replaced, "--camera-source did not replace the environment's source:\n" + stderr)
 
+    def test_a_picture_source_shows_its_mirrored_preview(self):
+        pictures = os.path.join(self.work, "pictures")
+        os.mkdir(pictures)
+        for i, column in enumerate(SPOT_COLUMNS):
+            # Camera column c (numbered from 1) is byte column c - 1.
+            def colour(x, y, c=column):
+                inside = abs(x - (c - 1)) <= 1 and abs(y - SPOT_ROW) <= 1
+                return (255, 255, 255) if inside else (0, 0, 0)
+            write_bmp(os.path.join(pictures, "spot%03d.bmp" % i), 160, 120, colour)
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
-        print(__doc__)
-        return 2
-    scenario, program, data_dir = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in ("Xvfb", "xdotool", "import"):
-        if not shutil.which(tool):
-            print("%s is not installed" % tool)
-            return SKIP
-    work = tempfile.mkdtemp(prefix="glowmites-camera-")
-    try:
-        with Xvfb() as x:
-            status = SCENARIOS[scenario](program, data_dir, work, x.display)
-    except Failure as failure:
-        print("FAILED: %s" % failure)
-        print("(files kept in %s)" % work)
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    return status
+        last = SPOT_COLUMNS[-1]
+        # Camera column c is previewed at frame column 159 - c, 4x4 screen pixels.
+        screen_x, screen_y = 4 * (159 - last) + 2, 4 * SPOT_ROW + 2
+
+        def middle(game):
+            self.wait_for(game, "the end of the picture sequence",
+                          lambda: "has no more pictures" in game.stderr())
+            self.wait_for(game, "the preview of the spot at frame column %d" % (159 - last),
+                          lambda: min(self.x.pixel(screen_x, screen_y)) >= 120)
+
+        stdout, stderr = self.play(os.path.join(pictures, "spot%03d.bmp"), middle)
+        context = "\n--- stdout\n%s\n--- stderr\n%s" % (stdout, stderr)
+        self.assertNotIn("no camera could be opened", stderr, "the source did not open" + context)
+        self.assertIn("reading the camera pictures from", stderr, "the source is not said" + context)
+
+    def test_the_glowmite_follows_a_candle_and_not_the_mouse(self):
+        pictures = os.path.join(self.work, "pictures")
+        os.mkdir(pictures)
+        hold_candle(pictures, CANDLE_PATH[0])
+        for i in range(CANDLE_PICTURES):
+            os.symlink("candle.bmp", os.path.join(pictures, "candle%04d.bmp" % i))
+        followed = []
+
+        def follow(game):
+            shots = Screenshots(os.path.join(game.dir, "sss"))
+            shots.skip_present()
+            self.x.xdotool("keydown", "s")
+            start = (30, 30)
+            for stage, target in enumerate(CANDLE_PATH):
+                hold_candle(pictures, target)
+                preview = preview_in_shot(candle_pixels(target))
+                # The mouse pulls elsewhere, and in the middle stage its left
+                # button is held (in the mouse build that would burn the
+                # stamina and sink the glowmite): the camera build must not
+                # care.
+                self.x.xdotool("mousemove", str(4 * start[0]), str(4 * (start[1] + 20)))
+                if stage == 1:
+                    self.x.xdotool("mousedown", "1")
+                track = []
+
+                def arrived():
+                    for number, rows in shots.new():
+                        # The preview says which candle this pass saw; passes
+                        # that still saw the previous one do not count.
+                        if not all(min(rows[y][x]) >= 120 for x, y in preview):
+                            continue
+                        seen = find_glowmite(rows, preview)
+                        if seen is not None:
+                            track.append((number, seen))
+                    near = [abs(x - target[0]) <= 1 and abs(y - target[1]) <= 1 for _, (x, y) in track]
+                    return len(near) >= 5 and all(near[-5:])
+
+                if not wait_until(arrived, PATIENCE, game):
+                    ended = game.proc.poll() is not None
+                    self.fail("%s the glowmite at %s, following the candle from %s; it was seen at %s%s"
+                              % ("the game ended (status %s) while waiting for" % game.proc.returncode
+                                 if ended else "gave up waiting for", target, start,
+                                 " ".join("%d,%d" % p for _, p in track), report(game)))
+                if stage == 1:
+                    self.x.xdotool("mouseup", "1")
+                followed.append((target, track))
+                start = target
+            self.x.xdotool("keyup", "s")
+
+        stdout, stderr = self.play(os.path.join(pictures, "candle%04d.bmp"), follow)
+        context = "\n--- stdout\n%s\n--- stderr\n%s" % (stdout, stderr)
+        self.assertNotIn("no camera could be opened", stderr, "the source did not open" + context)
+        # "RESTARTING LEVEL" after a burst would count too.
+        self.assertEqual(stdout.count("STARTING LEVEL"), 1, "the glowmite died or left level 1" + context)
+        for target, track in followed:
+            path = " ".join("%d,%d" % p for _, p in track)
+            print("candle at %s: glowmite seen at %s" % (target, path))
+            # It flew there: seen well away from the candle first, and never
+            # farther from it than a moment before (a glowmite that jumped,
+            # or drifted off and came back, would not pass).
+            away = [math.hypot(x - target[0], y - target[1]) for _, (x, y) in track]
+            self.assertGreaterEqual(max(away), 10, "the glowmite was never seen away from the candle at %s: %s%s"
+                                    % (target, path, context))
+            self.assertTrue(all(b <= a + 1.5 for a, b in zip(away, away[1:])),
+                            "the glowmite turned away from the candle at %s: %s%s" % (target, path, context))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main()

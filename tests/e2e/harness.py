@@ -1,13 +1,24 @@
 """Runs the real glowmites programs under a private Xvfb and drives them with
-xdotool.  Everything waits for what the program prints or writes, with
-generous deadlines, so the tests hold on a slow shared machine."""
+xdotool; gives them a private PulseAudio whose null sink can be recorded and
+measured.  Everything waits for what the program prints or writes, with
+generous deadlines, so the tests hold on a slow shared machine.
+
+This is the only place that starts an X server or a sound server for the
+tests.  A test program in another language that needs both runs under
+
+    python3 harness.py with-sound PROGRAM [ARGS...]
+
+(see run_with_sound)."""
 
 import os
+import re
 import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 
 DEADLINE = 60.0  # seconds for anything to happen on a busy machine
@@ -45,6 +56,24 @@ class Xvfb:
         """The whole screen as a picture file (ImageMagick)."""
         subprocess.run(["import", "-window", "root", path], env=self.env(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def pixel(self, x, y):
+        """The (r, g, b) of one screen pixel, through ImageMagick's import."""
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
+                             check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        # P6 header: magic, width, height, maximum, each after white space.
+        fields, at = [], 0
+        while len(fields) < 4:
+            while ppm[at:at + 1].isspace():
+                at += 1
+            start = at
+            while not ppm[at:at + 1].isspace():
+                at += 1
+            fields.append(ppm[start:at])
+        width = int(fields[1])
+        at += 1
+        i = at + (y * width + x) * 3
+        return tuple(ppm[i:i + 3])
 
     def close(self):
         self.proc.terminate()
@@ -151,18 +180,22 @@ def press_escape(x, game, at=(320, 240)):
 
 def read_bmp(path):
     """Width, height and a get(x, y) -> (r, g, b) of an uncompressed 24- or
-    32-bit BMP."""
+    32-bit BMP.  ValueError when the file is not one, or is not whole yet."""
     with open(path, "rb") as f:
         data = f.read()
-    if data[:2] != b"BM":
+    if len(data) < 54 or data[:2] != b"BM":
         raise ValueError(path + " is not a BMP")
     offset = struct.unpack_from("<I", data, 10)[0]
     width, height = struct.unpack_from("<ii", data, 18)
     bpp = struct.unpack_from("<H", data, 28)[0]
+    if bpp not in (24, 32):
+        raise ValueError("%s has %d bits per pixel, not 24 or 32" % (path, bpp))
     step = bpp // 8
     stride = (width * step + 3) & ~3
     bottom_up = height > 0
     height = abs(height)
+    if len(data) < offset + stride * height:
+        raise ValueError(path + " is cut short")
 
     def get(x, y):
         row = height - 1 - y if bottom_up else y
@@ -189,11 +222,273 @@ def write_bmp(path, width, height, colour_at):
         f.write(head + info + data)
 
 
-def wait_until(check, deadline=DEADLINE):
-    """Polls check() until it is true or the deadline passes; its last value."""
+def wait_until(check, deadline=DEADLINE, game=None):
+    """Polls check() until it is true or the deadline passes; its last value.
+    With a game, stops early once the game has ended."""
     end = time.monotonic() + deadline
     while time.monotonic() < end:
         if check():
             return True
+        if game is not None and game.proc.poll() is not None:
+            break
         time.sleep(0.05)
     return check()
+
+
+# ------------------------------------------------------------------ sound --
+
+class PulseUnavailable(Exception):
+    """PulseAudio cannot start on this machine (the message says why): nothing
+    can be heard, and the tests that listen skip."""
+
+
+class PulseAudio:
+    """A private PulseAudio daemon whose output is the null sink "nullsink",
+    in a private XDG_RUNTIME_DIR (0700).  Allegro's ALSA driver plays into it
+    (Debian's ALSA configuration routes "default" to PulseAudio while the
+    daemon runs) and record() records the sink's monitor.  Raises
+    PulseUnavailable when the daemon or its sink does not come up."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="glowmites-pulse-")
+        self.runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.chmod(self.runtime, 0o700)
+        self.pid = None
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def env(self):
+        """What a program needs to reach the daemon."""
+        return {"XDG_RUNTIME_DIR": self.runtime,
+                "PULSE_SERVER": "unix:" + os.path.join(self.runtime, "pulse", "native")}
+
+    def _run_env(self):
+        return dict(os.environ, **self.env())
+
+    def _start(self):
+        log = os.path.join(self.dir, "pulse.log")
+        try:
+            with open(os.path.join(self.dir, "pulse.out"), "wb") as out, open(log, "wb") as err:
+                launcher = subprocess.Popen(
+                    ["pulseaudio", "--daemonize=yes", "--exit-idle-time=-1", "--system=false", "-n",
+                     "--load=module-null-sink sink_name=nullsink",
+                     "--load=module-native-protocol-unix auth-anonymous=1",
+                     "--disable-shm=yes", "--use-pid-file=yes"],
+                    env=self._run_env(), stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        except FileNotFoundError:
+            raise PulseUnavailable("pulseaudio is not installed")
+        try:
+            status = launcher.wait(30)
+        except subprocess.TimeoutExpired:
+            launcher.kill()
+            launcher.wait()
+            raise PulseUnavailable("pulseaudio did not daemonize within 30 s")
+        if status != 0:
+            with open(log, "rb") as f:
+                text = f.read().decode(errors="replace")
+            raise PulseUnavailable("pulseaudio failed to start (exit status %d): %s" % (status, text))
+        try:
+            with open(os.path.join(self.runtime, "pulse", "pid")) as f:
+                self.pid = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            self.pid = None
+        # Wait until the sink answers.
+        for _ in range(100):
+            try:
+                sinks = subprocess.run(["pactl", "list", "short", "sinks"], env=self._run_env(),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL, timeout=10)
+                if sinks.returncode == 0 and b"nullsink" in sinks.stdout:
+                    return
+            except subprocess.TimeoutExpired:
+                pass
+            except FileNotFoundError:
+                raise PulseUnavailable("pactl is not installed")
+            time.sleep(0.1)
+        raise PulseUnavailable("PulseAudio started but its null sink never answered")
+
+    def record(self, wav):
+        """Starts recording the null sink's monitor into the WAV file wav; a
+        Recording, or None when the recorder ended at once."""
+        with open(wav + ".log", "wb") as log:
+            proc = subprocess.Popen(["parecord", "--device=nullsink.monitor", "--file-format=wav",
+                                     "--rate=44100", "--channels=2", wav],
+                                    env=self._run_env(), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=log)
+        # parecord makes the file once it is connected to the sink.
+        for _ in range(500):
+            if os.path.exists(wav):
+                break
+            if proc.poll() is not None:
+                return None
+            time.sleep(0.02)
+        return Recording(proc)
+
+    def close(self):
+        if self.pid is not None:
+            # Not our child (it daemonized): signal it and watch it go.
+            try:
+                os.kill(self.pid, signal.SIGTERM)
+                for _ in range(250):
+                    if not _running(self.pid):
+                        break
+                    time.sleep(0.02)
+                if _running(self.pid):
+                    os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.pid = None
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def _running(pid):
+    """Whether pid is a live process (not ended, not a zombie)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (OSError, IndexError):
+        return False
+
+
+class Recording:
+    """parecord recording the null sink; stop() completes the WAV file."""
+
+    def __init__(self, proc):
+        self.proc = proc
+
+    def stop(self):
+        # On SIGINT parecord finishes the WAV header before it ends.
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGINT)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class SoundStat:
+    """sox's "stat" of a recording, its channels mixed into one: RMS amplitude
+    (full scale 1.0), rough frequency in Hz and length in seconds, each
+    negative when sox did not tell; report is sox's whole output."""
+
+    def __init__(self, report):
+        self.report = report
+        self.rms = _number_after(report, "RMS     amplitude")
+        self.frequency = _number_after(report, "Rough   frequency")
+        self.seconds = _number_after(report, "Length (seconds)")
+
+
+def sound_stat(wav, skip_seconds):
+    """Measures the WAV file wav from skip_seconds on (negative: only that
+    many last seconds)."""
+    done = subprocess.run(["sox", wav, "-n", "trim", "%f" % skip_seconds, "remix", "-", "stat"],
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return SoundStat(done.stdout.decode(errors="replace"))
+
+
+def _number_after(text, label):
+    at = text.find(label)
+    if at < 0:
+        return -1.0
+    colon = text.find(":", at)
+    if colon < 0:
+        return -1.0
+    number = re.match(r"\s*([-+]?(nan|inf|[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?))", text[colon + 1:], re.I)
+    return float(number.group(1)) if number else 0.0
+
+
+# ---------------------------------------------- programs in other languages --
+
+def run_with_sound(argv):
+    """Runs argv (a test program) with a private Xvfb and PulseAudio in its
+    environment (DISPLAY, XDG_RUNTIME_DIR, PULSE_SERVER) and returns its exit
+    status.  When PulseAudio cannot start, GLOW_NO_SOUND says why instead,
+    and the program skips what needs sound.
+
+    The program records and measures the sink by asking us, one line at a
+    time, on the pipe whose descriptor is the first number in GLOW_RECORDER;
+    each answer comes on the second:
+        record WAV        -> "ok", or "failed"      (starts recording into WAV)
+        stop WAV          -> "ok"                   (completes WAV)
+        stat SKIP WAV     -> "RMS FREQUENCY SECONDS N" and N lines of sox's
+                             report (see sound_stat)"""
+    with Xvfb() as x:
+        env = x.env()
+        pulse = None
+        try:
+            pulse = PulseAudio()
+            env.update(pulse.env())
+        except PulseUnavailable as why:
+            env["GLOW_NO_SOUND"] = str(why)
+        proc = None
+        recordings = {}
+        try:
+            requests_read, requests_write = os.pipe()
+            answers_read, answers_write = os.pipe()
+            env["GLOW_RECORDER"] = "%d,%d" % (requests_write, answers_read)
+            proc = subprocess.Popen(argv, env=env, pass_fds=(requests_write, answers_read))
+            os.close(requests_write)
+            os.close(answers_read)
+            server = threading.Thread(target=_serve_recordings,
+                                      args=(pulse, recordings, requests_read, answers_write), daemon=True)
+            server.start()
+            status = proc.wait()
+            server.join(10)
+        finally:
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            for recording in list(recordings.values()):
+                recording.stop()
+            if pulse:
+                pulse.close()
+    return status if status >= 0 else 128 - status
+
+
+def _serve_recordings(pulse, recordings, requests_fd, answers_fd):
+    with os.fdopen(requests_fd, "r") as requests, os.fdopen(answers_fd, "w") as answers:
+        for line in requests:
+            what, _, rest = line.rstrip("\n").partition(" ")
+            if what == "record":
+                recording = pulse.record(rest) if pulse else None
+                if recording:
+                    recordings[rest] = recording
+                answers.write("ok\n" if recording else "failed\n")
+            elif what == "stop":
+                recording = recordings.pop(rest, None)
+                if recording:
+                    recording.stop()
+                answers.write("ok\n")
+            elif what == "stat":
+                skip, _, wav = rest.partition(" ")
+                st = sound_stat(wav, float(skip))
+                lines = st.report.splitlines()
+                answers.write("%.17g %.17g %.17g %d\n" % (st.rms, st.frequency, st.seconds, len(lines)))
+                answers.write("".join(l + "\n" for l in lines))
+            else:
+                answers.write("unknown request\n")
+            answers.flush()
+
+
+def main(args):
+    if len(args) >= 2 and args[0] == "with-sound":
+        # Stopped from outside: leave through the clean-up all the same.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+        return run_with_sound(args[1:])
+    print("usage: harness.py with-sound PROGRAM [ARGS...]", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

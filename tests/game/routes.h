@@ -1,7 +1,7 @@
 // The golden routes: every route of the game (1 to 2, 2 to 3, 3 to 4, 4 to 6,
 // 4 to 5, 6 to 4, 5 to 1) flown by the pilot and recorded as a replay, with
 // the hash of every frame its replay shows and the frames of every 100th pass
-// as pictures.  The files live in tests/core/golden and are renewed only by
+// as pictures.  The files live in tests/game/golden and are renewed only by
 // the renew_golden_routes program (see HACKING.md), never by a test.
 #ifndef GLOWMITES_TESTS_GAME_ROUTES_H
 #define GLOWMITES_TESTS_GAME_ROUTES_H

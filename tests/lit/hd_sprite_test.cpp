@@ -8,7 +8,7 @@
 #include "lit/paths.h"
 #include "lit/reference.h"
 
-#include "lit/alloc_count.h"
+#include "support/heap_count.h"
 
 #include <cstdio>
 #include <string>

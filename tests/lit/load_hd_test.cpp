@@ -5,7 +5,7 @@
 #include "lit/lit_test.h"
 #include "lit/picture.h"
 
-#include "lit/alloc_count.h"
+#include "support/heap_count.h"
 
 #include <cmath>
 #include <cstdio>

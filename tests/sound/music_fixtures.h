@@ -1,6 +1,6 @@
 // Music files made by the tests themselves: a known stereo signal encoded
-// to OGG Vorbis (libvorbisenc) and MP3 (libmp3lame), and bad files of every
-// kind the game might meet.
+// to OGG Vorbis and MP3 (the encoders of tools/assets/encode.h), and bad
+// files of every kind the game might meet.
 #ifndef GLOWMITES_TESTS_SOUND_MUSIC_FIXTURES_H
 #define GLOWMITES_TESTS_SOUND_MUSIC_FIXTURES_H
 

@@ -1,27 +1,32 @@
 // The audio layer with real sound: Allegro started for an X display (its
 // Unix system driver loads the ALSA sound module; without a system driver
 // only the silent driver exists) playing through PulseAudio into a null
-// sink, which is recorded and measured.  Skipped, saying why, only where
-// PulseAudio cannot start.
+// sink, which is recorded and measured.  The program runs under the harness
+// (harness.py with-sound), which provides the display and PulseAudio and
+// does the recording.  Skipped, saying why, only where PulseAudio cannot
+// start.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
 #include <dirent.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "audio_desktop.h"
-#include "heap_count.h"
 #include "music_fixtures.h"
 #include "sound/fsound.h"
+#include "sound_recorder.h"
+#include "support/heap_count.h"
 
 namespace {
 
-audio_desktop desk;
+std::string dir;  // the test's music and recordings, removed at the end
 std::string skip_reason;
 std::string setup_failure;
 
@@ -30,7 +35,12 @@ const double MP3_HZ = 660.0;
 
 std::string path(const char *file)
 {
-    return desk.dir + "/" + file;
+    return dir + "/" + file;
+}
+
+void pause_for(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 int threads_of_this_process()
@@ -52,12 +62,12 @@ int threads_of_this_process()
 sound_stat record_for(const char *wav_name, double seconds)
 {
     std::string wav = path(wav_name);
-    int rec = start_recording(&desk, wav);
-    EXPECT_GT(rec, 0) << "parecord did not start";
-    if (rec <= 0)
+    bool recording = start_recording(wav);
+    EXPECT_TRUE(recording) << "parecord did not start";
+    if (!recording)
         return sound_stat();
     pause_for(seconds);
-    stop_recording(rec);
+    stop_recording(wav);
     return measure_wav(wav, 1.0);
 }
 
@@ -71,17 +81,17 @@ class SoundRealPlayback : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        std::string failed = start_xvfb(&desk);
-        if (!failed.empty()) {
-            setup_failure = failed;
+        setup_failure = recorder_missing();
+        if (!setup_failure.empty())
+            return;
+        skip_reason = sound_unavailable();
+        if (!skip_reason.empty())
+            return;
+        dir = make_temp_dir("glow-playback-");
+        if (dir.empty()) {
+            setup_failure = "cannot make a temporary folder";
             return;
         }
-        failed = start_pulse(&desk);
-        if (!failed.empty()) {
-            skip_reason = failed;
-            return;
-        }
-        enter_desktop(&desk);
         // One second of each tone: a whole number of periods, so the loop
         // is as smooth as the rest.
         std::vector<short> ogg_tone = make_tone(44100, 44100, OGG_HZ, OGG_HZ);
@@ -123,7 +133,10 @@ protected:
         remove_sound();
         FSOUND_Close();
         allegro_exit();
-        stop_desktop(&desk);
+        if (!dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
     }
 
     void SetUp() override
@@ -207,13 +220,12 @@ TEST_F(SoundRealPlayback, MusicThatBreaksOffFallsSilentAndStillCloses)
     FSOUND_STREAM *s = FSOUND_Stream_Open(path("broken.ogg").c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     ASSERT_NE(nullptr, s);
     std::string wav = path("broken.wav");
-    int rec = start_recording(&desk, wav);
-    ASSERT_GT(rec, 0);
+    ASSERT_TRUE(start_recording(wav));
     EXPECT_EQ(0, FSOUND_Stream_Play(0, s));
     // About two seconds of music, then the break; the sink may take a
     // second or two to start playing on a busy machine.
     pause_for(8.0);
-    stop_recording(rec);
+    stop_recording(wav);
     // Heard at first, silent once the file has broken off: the last second
     // and a half of the recording is still.  (The recording starts only
     // once the music reaches the sink, so its start is not the call's.)
@@ -243,13 +255,13 @@ TEST_F(SoundRealPlayback, AHundredPlayedStreamsLeaveNoThreadAndNoMemory)
         cycle("music.mp3");
     }
     int threads = threads_of_this_process();
-    long blocks = live_heap_blocks();
+    long blocks = heap_blocks_in_use();
     for (int i = 0; i < 50; i++) {
         cycle("music.ogg");
         cycle("music.mp3");
     }
     EXPECT_EQ(threads, threads_of_this_process());
-    EXPECT_EQ(blocks, live_heap_blocks());
+    EXPECT_EQ(blocks, heap_blocks_in_use());
 }
 
 // The game shuts down with fsound_stop_all(), remove_timer(), remove_sound(),

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "heap_count.h"
+#include "support/heap_count.h"
 #include "music_fixtures.h"
 #include "sound/fsound.h"
 #include "support/headless.h"
@@ -110,12 +110,12 @@ TEST_F(SoundSilentStreams, AHundredOpensAndClosesLeaveMemoryWhereItWas)
         cycle(path("tone.ogg"));
         cycle(path("tone.mp3"));
     }
-    long before = live_heap_blocks();
+    long before = heap_blocks_in_use();
     for (int i = 0; i < 100; i++) {
         cycle(path("tone.ogg"));
         cycle(path("tone.mp3"));
     }
-    EXPECT_EQ(before, live_heap_blocks());
+    EXPECT_EQ(before, heap_blocks_in_use());
     EXPECT_EQ(0, fsound_streams_open());
 }
 

@@ -6,10 +6,8 @@
 // seam.  All randomness comes from our seeded generator.
 #include "audio.h"
 
+#include "encode.h"
 #include "paint.h"
-
-#include <lame/lame.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +209,7 @@ void reverb(std::vector<float> &x, double room, double damp, double wet, int spr
     x.swap(out);
 }
 
-// --------------------------------------------------------------- encoders --
+// ------------------------------------------------------------------- pcm --
 std::vector<short> to_pcm(const loop &m, double peak_db)
 {
     double peak = 1e-9;
@@ -224,131 +222,6 @@ std::vector<short> to_pcm(const loop &m, double peak_db)
         pcm[2 * i + 1] = (short)std::lround(std::max(-32767.0, std::min(32767.0, m.r[i] * g)));
     }
     return pcm;
-}
-
-bool write_ogg(const std::string &path, const std::vector<short> &pcm, int serial)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, RATE, 0.25f) != 0) {
-        std::fprintf(stderr, "the Vorbis encoder refused its settings for %s\n", path.c_str());
-        std::fclose(f);
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "TITLE", path.substr(path.find_last_of('/') + 1).c_str());
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, serial);  // a fixed serial number: same bytes every run
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
-        std::fwrite(og.header, 1, og.header_len, f);
-        std::fwrite(og.body, 1, og.body_len, f);
-    }
-    size_t frames = pcm.size() / 2, done = 0;
-    bool eos = false;
-    while (!eos) {
-        size_t chunk = std::min<size_t>(4096, frames - done);
-        if (chunk == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float **buf = vorbis_analysis_buffer(&vd, (int)chunk);
-            for (size_t i = 0; i < chunk; i++) {
-                buf[0][i] = pcm[2 * (done + i)] / 32768.0f;
-                buf[1][i] = pcm[2 * (done + i) + 1] / 32768.0f;
-            }
-            vorbis_analysis_wrote(&vd, (int)chunk);
-            done += chunk;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    std::fwrite(og.header, 1, og.header_len, f);
-                    std::fwrite(og.body, 1, og.body_len, f);
-                    if (ogg_page_eos(&og))
-                        eos = true;
-                }
-            }
-        }
-        if (chunk == 0)
-            eos = true;
-    }
-    while (ogg_stream_flush(&os, &og)) {
-        std::fwrite(og.header, 1, og.header_len, f);
-        std::fwrite(og.body, 1, og.body_len, f);
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    bool ok = std::fclose(f) == 0;
-    if (!ok)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
-}
-
-bool write_mp3(const std::string &path, const std::vector<short> &pcm)
-{
-    FILE *f = std::fopen(path.c_str(), "wb+");
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    lame_global_flags *gf = lame_init();
-    lame_set_in_samplerate(gf, RATE);
-    lame_set_out_samplerate(gf, RATE);
-    lame_set_num_channels(gf, 2);
-    lame_set_brate(gf, 128);
-    lame_set_quality(gf, 5);
-    lame_set_bWriteVbrTag(gf, 1);  // the LAME tag tells decoders the delay and padding
-    if (lame_init_params(gf) < 0) {
-        std::fprintf(stderr, "the LAME encoder refused its settings for %s\n", path.c_str());
-        lame_close(gf);
-        std::fclose(f);
-        return false;
-    }
-    size_t frames = pcm.size() / 2;
-    std::vector<unsigned char> out(1 << 20);
-    std::vector<short> l(8192), r(8192);
-    for (size_t done = 0; done < frames;) {
-        size_t chunk = std::min<size_t>(8192, frames - done);
-        for (size_t i = 0; i < chunk; i++) {
-            l[i] = pcm[2 * (done + i)];
-            r[i] = pcm[2 * (done + i) + 1];
-        }
-        int got = lame_encode_buffer(gf, l.data(), r.data(), (int)chunk, out.data(), (int)out.size());
-        if (got > 0)
-            std::fwrite(out.data(), 1, (size_t)got, f);
-        done += chunk;
-    }
-    int got = lame_encode_flush(gf, out.data(), (int)out.size());
-    if (got > 0)
-        std::fwrite(out.data(), 1, (size_t)got, f);
-    lame_mp3_tags_fid(gf, f);
-    lame_close(gf);
-    bool ok = std::fclose(f) == 0;
-    if (!ok)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return ok;
 }
 
 // ------------------------------------------------------------------ tunes --
@@ -603,10 +476,18 @@ bool make_music(const std::string &dir)
         loop m = render(t);
         std::vector<short> pcm = to_pcm(m, -3.0);
         std::string path = dir + "/" + t.file;
+        std::string failed;
+        // The tunes' settings: 128 kbit/s at LAME's quality 5, or Vorbis
+        // quality 0.25 with a serial number of its own per file, fed 4096
+        // frames at a time.
         if (path.size() > 4 && path.substr(path.size() - 4) == ".mp3")
-            ok = write_mp3(path, pcm) && ok;
+            failed = encode_mp3(path, pcm, 2, RATE, 128, 5, true);
         else
-            ok = write_ogg(path, pcm, serial++) && ok;
+            failed = encode_ogg(path, pcm, 2, RATE, {0.25f, serial++, t.file, 4096});
+        if (!failed.empty()) {
+            std::fprintf(stderr, "%s\n", failed.c_str());
+            ok = false;
+        }
     }
     return ok;
 }

@@ -1,0 +1,14 @@
+// Counting of the heap blocks in use, for the tests that a load, a failed
+// load or a stream releases everything it obtained.  Linking heap_count.cpp
+// (the library glow_heap_count) into a test program puts a counter in front
+// of the C library's allocator, which every library of the program uses.
+// Unlike the allocator's own statistics, the count is not blurred by the
+// blocks the allocator keeps cached per thread.
+#ifndef GLOWMITES_TESTS_SUPPORT_HEAP_COUNT_H
+#define GLOWMITES_TESTS_SUPPORT_HEAP_COUNT_H
+
+// Heap blocks allocated and not yet freed, over the whole process; always 0
+// under AddressSanitizer, whose own allocator is then in charge.
+long heap_blocks_in_use();
+
+#endif
