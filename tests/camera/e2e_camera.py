@@ -1,5 +1,5 @@
 """glowmites-camera end to end, under a private Xvfb, driven by xdotool (the
-harness of tests/e2e).
+harness of tests/support).
 
 Each case starts the game, waits for what it prints (never a fixed sleep),
 checks that passes of the main loop run (the game saves a screenshot per pass

@@ -61,7 +61,7 @@ std::string recorder_missing()
 {
     if (!std::getenv("GLOW_RECORDER"))
         return "this program plays real sound and must run under the harness, which provides a display, "
-               "PulseAudio and the recorder: python3 tests/e2e/harness.py with-sound PROGRAM";
+               "PulseAudio and the recorder: python3 tests/support/harness.py with-sound PROGRAM";
     if (!connect())
         return std::string("cannot reach the harness through the pipes in GLOW_RECORDER: ") + std::strerror(errno);
     return "";

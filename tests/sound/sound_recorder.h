@@ -1,5 +1,5 @@
 // Recording of the sound output for the tests that play real sound.  Such a
-// test program runs under the harness (tests/e2e/harness.py with-sound),
+// test program runs under the harness (tests/support/harness.py with-sound),
 // which owns the private display and the PulseAudio null sink and records
 // and measures the sink when the program asks it to: the program starts no
 // server and no recorder itself.
