@@ -16,7 +16,7 @@
 #include "lit/light.h"
 #include "lit/lighting.h"
 #include "lit/reference.h"
-#include "lit/scratch.h"
+#include "support/scratch.h"
 #include "support/headless.h"
 #include "text/font_fixture.h"
 #include "text/reference_text.h"

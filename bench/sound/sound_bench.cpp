@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "music_fixtures.h"
+#include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"
 
@@ -25,7 +26,7 @@ std::string dir;
 const std::string &music_dir()
 {
     if (dir.empty()) {
-        dir = make_temp_dir("glow-sound-bench-");
+        dir = new_scratch_subfolder("glow-sound-bench-");
         const long frames = 30L * 44100;
         std::vector<short> pcm = make_tone(frames, 44100, 294.0, 588.0);
         unsigned seed = 1;

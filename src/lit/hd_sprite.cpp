@@ -38,21 +38,8 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     if (!load_picture_pair("load_hd_sprite", colour_file, bump_file, HD_SPRITE_COLS, HD_SPRITE_ROWS, &colour,
                            &bump))
         return nullptr;
-    const int w = colour.bmp->w, h = colour.bmp->h;
-    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
+    hd_sprite *sprite = create_blank_sprite(colour.bmp->w, colour.bmp->h, frames);
     bool ok = sprite != nullptr;
-    if (ok) {
-        sprite->stored_cols = w;
-        sprite->pixels = static_cast<texel *>(std::calloc((size_t)w * HD_SPRITE_ROWS, sizeof(texel)));
-        sprite->normals = static_cast<normal *>(std::calloc((size_t)w * HD_SPRITE_ROWS, sizeof(normal)));
-        sprite->frames = frames;
-        sprite->frame_w = w / frames;
-        sprite->frame_h = h;
-        ok = sprite->pixels && sprite->normals;
-        if (ok)
-            sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
-        ok = ok && sprite->lit_frame;
-    }
     if (!ok) {
         std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": out of memory\n", colour_file);
         std::fflush(stderr);
@@ -71,8 +58,6 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     }
     fill_texels(&colour, &bump, sprite->pixels, HD_SPRITE_ROWS);
     fill_normals(sprite->pixels, bump.bmp->w, bump.bmp->h, HD_SPRITE_ROWS, sprite->normals);
-    // Transparent until first lit.
-    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
     sprite->x = sprite->start_x = x;
     sprite->y = sprite->start_y = y;
     sprite->behaviour = behaviour;
@@ -84,6 +69,30 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     sprite->anim_phase = 0.0f;
     release_picture(&colour);
     release_picture(&bump);
+    return sprite;
+}
+
+hd_sprite *create_blank_sprite(int cols, int rows, int frames)
+{
+    if (cols < 0 || rows < 0 || frames < 1)
+        return nullptr;
+    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
+    if (!sprite)
+        return nullptr;
+    sprite->stored_cols = cols;
+    sprite->pixels = static_cast<texel *>(std::calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(texel)));
+    sprite->normals = static_cast<normal *>(std::calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(normal)));
+    sprite->frames = frames;
+    sprite->frame_w = cols / frames;
+    sprite->frame_h = rows;
+    if (sprite->pixels && sprite->normals)
+        sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
+    if (!sprite->pixels || !sprite->normals || !sprite->lit_frame) {
+        destroy_hd_sprite(sprite);
+        return nullptr;
+    }
+    // Transparent until first lit.
+    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
     return sprite;
 }
 

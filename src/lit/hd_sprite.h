@@ -44,6 +44,12 @@ extern int sprite_connections_count;
 hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x, int y,
                           int behaviour, float anim_step, int param, int kind, int frames);
 void destroy_hd_sprite(hd_sprite *sprite);  // null is fine
+
+// A sprite of a cols x rows strip cut into frames, every texel and normal
+// zero, its lit_frame in the mask colour, no plain strip, at (0, 0) with
+// behaviour 0; null when memory or the bitmap cannot be had.  The loader
+// fills one from the pictures; tests paint one themselves.
+hd_sprite *create_blank_sprite(int cols, int rows, int frames);
 void reset_hd_sprite(hd_sprite *sprite);
 void render_hd_sprite(hd_sprite *sprite);
 void sprite_connections_step();  // once per tick after the behaviours

@@ -4,6 +4,9 @@
 #include "world.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/scratch.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -40,10 +43,16 @@ struct generated {
     std::string data, icons;
 };
 
+// Each run writes into folders of its own in the program's scratch folder.
 generated run_generator()
 {
-    char data_tmpl[] = "/tmp/glow_assets_XXXXXX", icon_tmpl[] = "/tmp/glow_icons_XXXXXX";
-    generated g{mkdtemp(data_tmpl), mkdtemp(icon_tmpl)};
+    static int runs = 0;
+    enter_scratch_folder();
+    char here[4096];
+    std::string base = std::string(getcwd(here, sizeof here) ? here : ".") + "/run" + std::to_string(runs++);
+    generated g{base + "_data", base + "_icons"};
+    mkdir(g.data.c_str(), 0755);
+    mkdir(g.icons.c_str(), 0755);
     std::string cmd = std::string("\"") + MAKE_ASSETS + "\" " + g.data + " " + g.icons;
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return g;

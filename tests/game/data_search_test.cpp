@@ -13,6 +13,7 @@
 
 #include "game/data_search.h"
 #include "state/files.h"
+#include "support/scratch.h"
 
 
 namespace {
@@ -21,10 +22,7 @@ class DataSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/glowdataXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        ASSERT_NE(getcwd(old, sizeof old), nullptr);
+        root = scratch.path();
         for (const char *d : {"opt", "env", "work", "prog", "prog/data", "empty"})
             mkdir((root + "/" + d).c_str(), 0755);
         ASSERT_EQ(chdir((root + "/work").c_str()), 0);
@@ -32,8 +30,6 @@ protected:
     void TearDown() override
     {
         set_data_folder(nullptr);
-        ASSERT_EQ(chdir(old), 0);
-        std::system(("rm -rf " + root).c_str());
     }
     void mark(const std::string &folder)
     {
@@ -48,8 +44,8 @@ protected:
         *err = testing::internal::GetCapturedStderr();
         return found ? "found:" + data_folder() : "none";
     }
+    scratch_folder scratch;
     std::string root;
-    char old[4096];
 };
 
 TEST_F(DataSearch, TheFirstPlaceHoldingTheFilesWins)

@@ -79,18 +79,14 @@ void paint_level_rect(hd_image *image, int x, int y, int w, int h, int height, i
 hd_sprite *make_sprite(int frame_w, int frame_h, int frames, int kind, int x, int y)
 {
     start_headless_allegro();
-    hd_sprite *s = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
-    s->stored_cols = frame_w * frames;
-    s->pixels = static_cast<texel *>(std::calloc(s->stored_cols * HD_SPRITE_ROWS, sizeof(texel)));
-    s->normals = static_cast<normal *>(std::calloc(s->stored_cols * HD_SPRITE_ROWS, sizeof(normal)));
-    s->frame_w = frame_w;
-    s->frame_h = frame_h;
+    // A record of no frames at all (which no loader makes) is a strip of one
+    // frame that says it has none.
+    int made = frames < 1 ? 1 : frames;
+    hd_sprite *s = create_blank_sprite(frame_w * made, frame_h, made);
     s->frames = frames;
     s->kind = kind;
     s->x = s->start_x = x;
     s->y = s->start_y = y;
-    s->lit_frame = create_bitmap(frame_w, frame_h);
-    clear_to_color(s->lit_frame, bitmap_mask_color(s->lit_frame));
     if (kind != 0) {
         s->plain = create_bitmap(frame_w * frames, frame_h);
         clear_to_color(s->plain, bitmap_mask_color(s->plain));
@@ -154,27 +150,6 @@ int rgb_of(BITMAP *bmp, int x, int y)
 }
 
 int frame_rgb(int x, int y) { return rgb_of(active_page, x, y); }
-
-temp_workdir::temp_workdir()
-{
-    char buf[] = "/tmp/glowmites-test-XXXXXX";
-    char *made = mkdtemp(buf);
-    dir_ = made ? made : "/tmp";
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd))
-        old_ = cwd;
-    if (chdir(dir_.c_str()) != 0)
-        std::abort();
-}
-
-temp_workdir::~temp_workdir()
-{
-    if (!old_.empty() && chdir(old_.c_str()) != 0)
-        std::abort();
-    std::error_code ignored;
-    if (dir_ != "/tmp")
-        std::filesystem::remove_all(dir_, ignored);
-}
 
 static int pair_r, pair_g, pair_b, pair_height;
 static void colour_fn(int, int, int *r, int *g, int *b)

@@ -48,17 +48,6 @@ int frame_rgb(int x, int y);
 int rgb_of(BITMAP *bmp, int x, int y);
 inline int rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
 
-// A private temporary working folder for the lifetime of the object.
-class temp_workdir {
-public:
-    temp_workdir();
-    ~temp_workdir();
-    const std::string &path() const { return dir_; }
-
-private:
-    std::string dir_;
-    std::string old_;
-};
 
 // Writes a colour/bump picture pair: colour (r, g, b) and height everywhere.
 void write_picture_pair(const char *colour_file, const char *bump_file, int w, int h, int r, int g,

@@ -13,6 +13,7 @@
 
 #include "game/screenshots.h"
 #include "support/headless.h"
+#include "support/scratch.h"
 
 
 namespace {
@@ -24,11 +25,6 @@ protected:
     {
         start_headless_allegro();
         reset_screenshots();
-        char pattern[] = "/tmp/glowshotXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_NE(getcwd(old, sizeof old), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
         frame = create_bitmap(160, 120);
         shot = create_bitmap(160, 80);
         clear_to_color(frame, makecol(0, 0, 0));
@@ -42,11 +38,8 @@ protected:
     {
         destroy_bitmap(frame);
         destroy_bitmap(shot);
-        ASSERT_EQ(chdir(old), 0);
-        std::system(("rm -rf " + folder).c_str());
     }
-    std::string folder;
-    char old[4096];
+    scratch_folder scratch;
     BITMAP *frame = nullptr;
     BITMAP *shot = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/fixtures.h"
+#include "support/scratch.h"
 #include "game/game.h"
 #include "state/state.h"
 #include "game/tick.h"
@@ -29,14 +30,14 @@ protected:
     void SetUp() override
     {
         start_fresh_game();
-        dir = new temp_workdir;  // an empty working folder: nothing loads
+        dir = new scratch_folder;  // an empty working folder: nothing loads
     }
     void TearDown() override
     {
         reset_all_state();
         delete dir;
     }
-    temp_workdir *dir = nullptr;
+    scratch_folder *dir = nullptr;
 
     static std::string begin(int number, int restart, std::string *err = nullptr)
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/scratch.h"
 #include "game/game.h"
 #include "state/state.h"
 #include "levels/catalogue.h"
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         start_fresh_game();
-        dir = new temp_workdir;
+        dir = new scratch_folder;
         reset_fake_audio();
     }
     void TearDown() override
@@ -32,7 +33,7 @@ protected:
         reset_all_state();
         delete dir;
     }
-    temp_workdir *dir = nullptr;
+    scratch_folder *dir = nullptr;
 
     static std::string begin(int number, int restart)
     {

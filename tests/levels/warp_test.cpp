@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/scratch.h"
 #include "state/state.h"
 #include "levels/catalogue.h"
 #include "levels/level_files.h"
@@ -62,7 +63,7 @@ TEST_F(Warp, TheFirstBlockHoldingTheGlowmiteDecides)
 
 TEST_F(Warp, FadeRisesInFourPassesAndTheLevelChangesOnTheFourth)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     current_level = 4;
     set_warpblock(1, 460, 20, 465, 30, 5);  // level 4's small block
     stand(462, 25);
@@ -82,7 +83,7 @@ TEST_F(Warp, FadeRisesInFourPassesAndTheLevelChangesOnTheFourth)
 
 TEST_F(Warp, AfterAChangeTheFadeSinksInSixteenPasses)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     fade = 255;
     stand(300, 40);
     std::vector<int> fades;
@@ -100,7 +101,7 @@ TEST_F(Warp, AfterAChangeTheFadeSinksInSixteenPasses)
 
 TEST_F(Warp, APartlyRaisedFadeChangesSooner)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     set_warpblock(0, 630, 0, 640, 80, 2);
     stand(635, 40);
     fade = 100;
@@ -117,7 +118,7 @@ TEST_F(Warp, APartlyRaisedFadeChangesSooner)
 // glowmite straight on to level 3.
 TEST_F(Warp, LevelsOneAndTwoShareAnExitYetLevelTwoIsPlayed)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     console_of([] { beginlevel(1, 0); });
     stand(635, 40);
     for (int i = 0; i < 4; i++)
@@ -132,7 +133,7 @@ TEST_F(Warp, LevelsOneAndTwoShareAnExitYetLevelTwoIsPlayed)
 
 TEST_F(Warp, ATargetBeyondLevelSixEndsTheGame)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     set_warpblock(0, 0, 0, 100, 80, 7);
     stand(50, 40);
     flx = 12.5f;
@@ -148,7 +149,7 @@ TEST_F(Warp, ATargetBeyondLevelSixEndsTheGame)
 
 TEST_F(Warp, LevelSixKeepsLevelFoursSmallBlockLeadingNowhere)
 {
-    temp_workdir dir;
+    scratch_folder dir;
     console_of([] {
         beginlevel(4, 0);
         beginlevel(6, 0);

@@ -14,28 +14,18 @@ int write_bmp(const char *name, int w, int h, const pixel_painter &paint)
     return write_test_bmp(name, w, h, paint);
 }
 
+// The game's own blank builders; the sentinel colour (1, 2, 3) shows any
+// pixel a renderer leaves unwritten.
 hd_image *blank_image(int w, int h)
 {
-    hd_image *image = static_cast<hd_image *>(calloc(1, sizeof(hd_image)));
-    image->pixels = static_cast<texel *>(calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
-    image->normals = static_cast<normal *>(calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
-    image->w = w;
-    image->h = h;
-    image->overlay = create_bitmap(w, h);
+    hd_image *image = create_blank_hd(w, h);
     clear_to_color(image->overlay, makecol(1, 2, 3));
     return image;
 }
 
 hd_sprite *blank_sprite(int cols, int rows, int frames)
 {
-    hd_sprite *sprite = static_cast<hd_sprite *>(calloc(1, sizeof(hd_sprite)));
-    sprite->pixels = static_cast<texel *>(calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(texel)));
-    sprite->normals = static_cast<normal *>(calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(normal)));
-    sprite->stored_cols = cols;
-    sprite->frames = frames;
-    sprite->frame_w = cols / frames;
-    sprite->frame_h = rows;
-    sprite->lit_frame = create_bitmap(sprite->frame_w, rows);
+    hd_sprite *sprite = create_blank_sprite(cols, rows, frames);
     clear_to_color(sprite->lit_frame, makecol(1, 2, 3));
     return sprite;
 }

@@ -15,11 +15,12 @@ typedef pixel_fn pixel_painter;
 int write_bmp(const char *name, int w, int h, const pixel_painter &paint);
 
 // A 640 x 80 capacity lit picture of w x h with a w x h overlay, all zero,
-// built with calloc the way the game's code may build one.
+// as the game builds a blank one, its overlay in the colour (1, 2, 3).
 hd_image *blank_image(int w, int h);
 
 // A sprite with `cols` stored strip columns of `rows` rows and `frames`
-// frames, all zero, with its lit_frame.
+// frames, all zero, as the game builds a blank one, its lit_frame in the
+// colour (1, 2, 3).
 hd_sprite *blank_sprite(int cols, int rows, int frames);
 
 // Random colours and heights (from seed) for the first w x h texels of

@@ -6,7 +6,7 @@
 #include "state/state.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
-#include "lit/scratch.h"
+#include "support/scratch.h"
 #include "support/headless.h"
 
 #include <allegro.h>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "music_fixtures.h"
+#include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"
 #include "support/headless.h"
@@ -91,7 +92,7 @@ class SoundDecoder : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = make_temp_dir("glow-decoder-");
+        dir = new_scratch_subfolder("glow-decoder-");
         ASSERT_FALSE(dir.empty());
         std::vector<short> tone = make_tone(FRAMES, RATE, LEFT_HZ, RIGHT_HZ);
         std::vector<short> mono = make_mono_tone(MONO_FRAMES, MONO_RATE, LEFT_HZ);

@@ -62,14 +62,3 @@ std::string read_bytes(const std::string &name)
     all << in.rdbuf();
     return all.str();
 }
-
-std::string make_temp_dir(const char *prefix)
-{
-    const char *base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data()))
-        return std::string();
-    return std::string(buf.data());
-}

@@ -27,7 +27,5 @@ int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int c
 int write_bytes(const std::string &name, const std::string &bytes);
 std::string read_bytes(const std::string &name);
 
-// A fresh private folder under the system's temporary folder.
-std::string make_temp_dir(const char *prefix);
 
 #endif

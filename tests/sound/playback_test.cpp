@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "music_fixtures.h"
+#include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound_recorder.h"
 #include "support/heap_count.h"
@@ -87,7 +88,7 @@ protected:
         skip_reason = sound_unavailable();
         if (!skip_reason.empty())
             return;
-        dir = make_temp_dir("glow-playback-");
+        dir = new_scratch_subfolder("glow-playback-");
         if (dir.empty()) {
             setup_failure = "cannot make a temporary folder";
             return;

@@ -10,6 +10,7 @@
 
 #include "support/heap_count.h"
 #include "music_fixtures.h"
+#include "support/scratch.h"
 #include "sound/fsound.h"
 #include "support/headless.h"
 
@@ -26,7 +27,7 @@ class SoundSilentStreams : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = make_temp_dir("glow-streams-");
+        dir = new_scratch_subfolder("glow-streams-");
         ASSERT_FALSE(dir.empty());
         std::vector<short> tone = make_tone(22050, 44100, 441.0, 882.0);
         ASSERT_EQ(0, write_test_ogg(path("tone.ogg"), tone, 2, 44100));

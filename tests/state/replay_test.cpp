@@ -17,12 +17,15 @@
 #include "state/replay.h"
 #include "state/state.h"
 #include "support/headless.h"
+#include "support/scratch.h"
 
 namespace {
 
+// The files of these tests, in the program's scratch folder.
 std::string scratch(const char *name)
 {
-    return "/tmp/glowreplay_" + std::to_string(getpid()) + "_" + name;
+    enter_scratch_folder();
+    return name;
 }
 
 std::vector<unsigned char> slurp(const std::string &file)

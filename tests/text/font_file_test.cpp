@@ -3,7 +3,7 @@
 // truncated files give no font and one line naming the file, never a crash.
 #include "state/state.h"
 #include "lit/bmp_writer.h"
-#include "lit/scratch.h"
+#include "support/scratch.h"
 #include "support/headless.h"
 #include "text/font_file.h"
 

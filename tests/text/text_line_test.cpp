@@ -3,7 +3,7 @@
 // and the plain reference, and the Y key diagnostic.
 #include "state/state.h"
 #include "lit/hd_image.h"
-#include "lit/scratch.h"
+#include "support/scratch.h"
 #include "support/headless.h"
 #include "text/font_fixture.h"
 #include "text/reference_text.h"
