@@ -7,6 +7,7 @@
 #include "state/input.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
+#include "lit/lanes.h"
 #include "lit/lighting.h"
 
 #include <allegro.h>
@@ -18,9 +19,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 text_line *header = nullptr;
 text_line *footer = nullptr;
@@ -110,20 +108,6 @@ static void print_text_normals(const text_line *line)
     std::fflush(stdout);
 }
 
-typedef float v4f __attribute__((vector_size(16)));
-typedef int v4i __attribute__((vector_size(16)));
-
-static inline v4f splat(float f) { return v4f{f, f, f, f}; }
-
-static inline v4f sqrt4(v4f v)
-{
-#if defined(__SSE2__)
-    return (v4f)_mm_sqrt_ps((__m128)v);  // IEEE square root, the same bits as sqrtf
-#else
-    return v4f{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
-#endif
-}
-
 // One channel: the line's colour / 255 as a 32-bit float, times L, times 255,
 // truncated.  At L = 1 it is the colour itself.
 static inline int text_channel(float colour, float light) { return (int)(colour * light * 255.0f); }
@@ -160,24 +144,6 @@ static void render_text_pixel_by_pixel(text_line *line, BITMAP *bmp)
     }
 }
 
-// True when none of the 8 floats of a and b is non-zero (-0 counts as zero).
-static inline bool all_zero(v4f a, v4f b)
-{
-    v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
-#if defined(__SSE2__)
-    return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
-#else
-    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
-#endif
-}
-
-static inline v4f load4(const float *p)
-{
-    v4f v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The same pixels, faster, four rows of a column at a time.  Only letter
 // edges have a slope; a pixel whose normal is zero gets e = -0 and
 // L = clamp(-1) = 0 whatever the light, so four rows without a slope are
@@ -200,7 +166,7 @@ static void render_text_by_fours(text_line *line, BITMAP *bmp)
         rows[y] = (uint32_t *)bmp->line[y];
 
     for (int x = 0; x < TEXT_W; x++) {
-        const v4f dx = splat(light_dx(line->light_x, x));
+        const v4f dx = splat4(light_dx(line->light_x, x));
         const float *column = line->normals[x * TEXT_H];
         for (int k = 0; k < TEXT_H / 4; k++) {
             // Normals of rows 4k .. 4k+3: (nx, ny) pairs, split into lanes.
@@ -212,10 +178,10 @@ static void render_text_by_fours(text_line *line, BITMAP *bmp)
             }
             v4f nx = __builtin_shuffle(pairs01, pairs23, v4i{0, 2, 4, 6});
             v4f ny = __builtin_shuffle(pairs01, pairs23, v4i{1, 3, 5, 7});
-            v4f d = sqrt4(dx * dx + dy[k] * dy[k]);
+            v4f d = dx * dx + dy[k] * dy[k];
+            sqrt_lanes(d);
             v4f light = -((dx / d) * nx + (dy[k] / d) * ny) * (6.0f / d) * glow - 1.0f;
-            light = light > splat(0.0f) ? light : splat(0.0f);  // NaN becomes 0, as in clamp_unit
-            light = light < splat(1.0f) ? light : splat(1.0f);
+            clamp_lanes(light);  // NaN becomes 0, as in clamp_unit
             // Conversion to int truncates toward zero, as the C cast does.
             v4i cr = __builtin_convertvector(red * light * 255.0f, v4i);
             v4i cg = __builtin_convertvector(green * light * 255.0f, v4i);
