@@ -146,10 +146,10 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say("  sound...");
     FSOUND_Init(44100, 32, 0);
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
-    glass = load_wav(game_file("glass.wav").c_str());
+    glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
     if (!glass)
         std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
-                     game_file("glass.wav").c_str());
+                     game_file(GAME_GLASS_FILE).c_str());
     // With no sound device Allegro still "succeeds", with its silent driver
     // and no voices: that is no sound too, and is said as such.
     if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
@@ -171,7 +171,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
 
     say("  font rendering...");
-    letters = load_font_file(game_file("font.bmp").c_str());  // null, and one line on stderr, when unusable
+    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());  // null, and one line on stderr, when unusable
     header = create_text_line();
     footer = create_text_line();
     if (!header || !footer) {

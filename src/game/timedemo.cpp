@@ -93,7 +93,7 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
     std::string folder = data_folder();
     reset_all_state();
     set_data_folder(folder.c_str());
-    letters = load_font_file(game_file("font.bmp").c_str());
+    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());
     header = create_text_line();
     footer = create_text_line();
     active_page = create_bitmap(FRAME_W, FRAME_H);

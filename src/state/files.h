@@ -10,6 +10,11 @@
 // The file every folder of the game's files holds; start-up looks for it.
 #define GAME_FILES_MARK "level1_c.bmp"
 
+// The two files start-up reads besides the levels' (which the level tables
+// name): the narration font and the sound of a burst.
+#define GAME_FONT_FILE "font.bmp"
+#define GAME_GLASS_FILE "glass.wav"
+
 // dir null or "" is the working folder (bare file names, as the game always
 // read them).
 void set_data_folder(const char *dir);

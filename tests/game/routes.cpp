@@ -45,7 +45,7 @@ std::string record_route(const golden_route &r, const std::string &file)
     std::string folder = data_folder();
     reset_all_state();
     set_data_folder(folder.c_str());
-    letters = load_font_file(game_file("font.bmp").c_str());
+    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());
     header = create_text_line();
     footer = create_text_line();
     active_page = create_bitmap(FRAME_W, FRAME_H);

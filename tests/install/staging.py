@@ -15,9 +15,13 @@ PROGRAMS = ("glowmites-mouse", "glowmites-camera")
 
 
 def layout():
-    """The install layout of the build under test (GLOW_LAYOUT names it)."""
+    """The install layout of the build under test (GLOW_LAYOUT names it), with
+    the game's files as the generator listed them."""
     with open(os.environ["GLOW_LAYOUT"]) as f:
-        return json.load(f)
+        lay = json.load(f)
+    with open(lay["game_files_list"]) as f:
+        lay["game_files"] = [line.strip() for line in f if line.strip()]
+    return lay
 
 
 def expected_files(lay):
