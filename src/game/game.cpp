@@ -254,23 +254,8 @@ static void shut_down()
     FSOUND_Close();
     if (!mouse_driven)
         release_camera();
-    // What the game made, it releases: the level in play with its sprites,
-    // the strips, the font, the glass sound, the frame and the screenshot
-    // bitmap.  (The music went with FSOUND_Close.)
-    reset_catalogue();
-    reset_sprites();
-    destroy_text_line(header);
-    destroy_text_line(footer);
-    header = footer = nullptr;
-    if (letters)
-        destroy_font(letters);
-    letters = nullptr;
-    if (glass)
-        destroy_sample(glass);
-    glass = nullptr;
-    if (active_page)
-        destroy_bitmap(active_page);
-    active_page = nullptr;
+    // What the game made, it releases (the music went with FSOUND_Close).
+    release_game_records();
     if (shot)
         destroy_bitmap(shot);
     shot = nullptr;

@@ -81,15 +81,9 @@ static void start_headless()
     }
 }
 
-void play_replay_headless(const replay &rec, const std::string &frames_folder,
-                          const std::vector<long> &keep, headless_run *out)
+bool make_headless_game()
 {
-    using clock = std::chrono::steady_clock;
-    *out = headless_run();
     start_headless();
-
-    // The game as start-up leaves it, without sound: no glass sample, and
-    // music that is opened but never heard.
     std::string folder = data_folder();
     reset_all_state();
     set_data_folder(folder.c_str());
@@ -99,8 +93,38 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
     active_page = create_bitmap(FRAME_W, FRAME_H);
     if (!header || !footer || !active_page) {
         std::fprintf(stderr, "out of memory for the frame\n");
-        return;
+        release_game_records();
+        return false;
     }
+    return true;
+}
+
+void release_game_records()
+{
+    reset_catalogue();
+    reset_sprites();
+    destroy_text_line(header);
+    destroy_text_line(footer);
+    header = footer = nullptr;
+    if (letters)
+        destroy_font(letters);
+    letters = nullptr;
+    if (glass)
+        destroy_sample(glass);
+    glass = nullptr;
+    if (active_page)
+        destroy_bitmap(active_page);
+    active_page = nullptr;
+}
+
+void play_replay_headless(const replay &rec, const std::string &frames_folder,
+                          const std::vector<long> &keep, headless_run *out)
+{
+    using clock = std::chrono::steady_clock;
+    *out = headless_run();
+
+    if (!make_headless_game())
+        return;
     std::srand(rec.seed);
     current_level = rec.start_level;
     use_replay_input(&rec);
@@ -135,18 +159,7 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
     out->seconds = std::chrono::duration<double>(clock::now() - start).count();
     out->ticks = replay_tick_number();
 
-    // Leave nothing behind: the level, its sprites and music, the strips and
-    // the frame made here.
-    reset_catalogue();
-    reset_sprites();
-    destroy_text_line(header);
-    destroy_text_line(footer);
-    destroy_bitmap(active_page);
-    if (letters)
-        destroy_font(letters);
-    header = footer = nullptr;
-    active_page = nullptr;
-    letters = nullptr;
+    release_game_records();
     reset_input();
 }
 

@@ -9,6 +9,7 @@
 
 #include "state/files.h"
 #include "game/game.h"
+#include "game/timedemo.h"
 #include "state/input.h"
 #include "state/replay.h"
 #include "state/state.h"
@@ -42,13 +43,8 @@ std::string record_route(const golden_route &r, const std::string &file)
 {
     const int MAX_PASSES = 9000;
     const int AFTER_CHANGE = 45;  // the new level fading in
-    std::string folder = data_folder();
-    reset_all_state();
-    set_data_folder(folder.c_str());
-    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());
-    header = create_text_line();
-    footer = create_text_line();
-    active_page = create_bitmap(FRAME_W, FRAME_H);
+    if (!make_headless_game())
+        return "out of memory";
 
     replay_writer w;
     std::string error;
@@ -93,16 +89,7 @@ std::string record_route(const golden_route &r, const std::string &file)
     if (!finish_replay(&w) && outcome.empty())
         outcome = "cannot write " + file;
     reset_input();
-    reset_catalogue();
-    reset_sprites();
-    destroy_text_line(header);
-    destroy_text_line(footer);
-    destroy_bitmap(active_page);
-    if (letters)
-        destroy_font(letters);
-    header = footer = nullptr;
-    active_page = nullptr;
-    letters = nullptr;
+    release_game_records();
     return outcome;
 }
 

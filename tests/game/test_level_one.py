@@ -9,22 +9,11 @@ import re
 import time
 import unittest
 
-from harness import DEADLINE, Game, Xvfb, press_escape
+from harness import DEADLINE, LEVEL_ONE_WITH_FILES, XvfbTest, press_escape
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ.get("GLOW_DATA_DIR", "")
 MOUSE = os.path.join(BIN, "glowmites-mouse")
-
-LEVEL_ONE_WITH_FILES = (
-    "Starting up...STARTING LEVEL 1\n"
-    "Stopping previously loaded level... OK!\n"
-    "Setting up enviroment\n"
-    "  starting position [ 30.0 , 30.0 ]\n"
-    "  lighting proportions [ 30.0 , 20.0 ]\n"
-    "Loading graphics... OK!\n"
-    "Beggining audio stream... OK!\n"
-    "DONE!\n"
-)
 
 LEVEL_ONE = (
     "Starting up...STARTING LEVEL 1\n"
@@ -44,24 +33,13 @@ LEVEL_ONE = (
 )
 
 
-class LevelOne(unittest.TestCase):
-    def setUp(self):
-        self.x = Xvfb()
-        self.game = None
-
-    def tearDown(self):
-        if self.game:
-            self.game.close()
-        self.x.close()
-
+class LevelOne(XvfbTest):
     def test_console_lines_of_level_one_with_its_files_and_the_q_key(self):
         if not os.path.exists(os.path.join(DATA, "level1_c.bmp")):
             self.skipTest("the game's files are not generated in " + DATA)
-        self.x.xdotool("mousemove", "320", "240")
-        self.game = Game(MOUSE, self.x.env(), data_dir=DATA)
-        game = self.game
+        game = self.start(MOUSE, data_dir=DATA)
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
-        self.assertTrue(game.stdout().endswith(LEVEL_ONE_WITH_FILES), game.stdout())
+        self.assertTrue(game.stdout().endswith("Starting up..." + LEVEL_ONE_WITH_FILES), game.stdout())
 
         # Q held: one "phase frame" line of sprite 0 per tick.
         self.x.xdotool("keydown", "q")
@@ -78,9 +56,7 @@ class LevelOne(unittest.TestCase):
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
 
     def test_console_lines_of_level_one_without_its_files_and_the_game_runs_on(self):
-        self.x.xdotool("mousemove", "320", "240")
-        self.game = Game(MOUSE, self.x.env())
-        game = self.game
+        game = self.start(MOUSE)
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"),
                         game.stdout() + game.stderr())
         out = game.stdout()

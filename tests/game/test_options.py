@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, Game, Xvfb, press_escape, read_bmp
+from harness import DEADLINE, XvfbTest, press_escape, read_bmp
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -141,16 +141,7 @@ class CommandLine(unittest.TestCase):
                 self.assertIn(place, err)
 
 
-class Window(unittest.TestCase):
-    def setUp(self):
-        self.x = Xvfb()
-        self.game = None
-
-    def tearDown(self):
-        if self.game:
-            self.game.close()
-        self.x.close()
-
+class Window(XvfbTest):
     def window_id(self):
         end = time.monotonic() + DEADLINE
         while time.monotonic() < end:
@@ -164,10 +155,8 @@ class Window(unittest.TestCase):
 
     def test_a_window_at_scale_2_is_320x240_and_the_pointer_lands_on_its_game_coordinate(self):
         # A dark level (no level files), so the white pointer dot stands out.
-        self.x.xdotool("mousemove", "320", "240")
-        self.game = Game(PROGRAMS["glowmites-mouse"], self.x.env(), data_dir=DATA,
-                         files={"font.bmp", "glass.wav"}, args=["--window", "--scale", "2"])
-        game = self.game
+        game = self.start(PROGRAMS["glowmites-mouse"], data_dir=DATA, files={"font.bmp", "glass.wav"},
+                          args=["--window", "--scale", "2"])
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
         wid = self.window_id()
         info = subprocess.run(["xwininfo", "-id", wid], env=self.x.env(), capture_output=True,

@@ -18,7 +18,7 @@ import time
 import unittest
 
 import replays
-from harness import DEADLINE, Game, Xvfb, press_escape, read_bmp, wait_until, write_bmp
+from harness import DEADLINE, Game, XvfbTest, press_escape, read_bmp, wait_until, write_bmp
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -38,16 +38,13 @@ def timedemo(program, replay_file, frames=None, cwd=None):
     return done
 
 
-class RecordAndReplay(unittest.TestCase):
+class RecordAndReplay(XvfbTest):
     def setUp(self):
-        self.x = Xvfb()
-        self.games = []
+        super().setUp()
         self.work = tempfile.mkdtemp(prefix="glowmites-replay-")
 
     def tearDown(self):
-        for game in self.games:
-            game.close()
-        self.x.close()
+        super().tearDown()
         shutil.rmtree(self.work, ignore_errors=True)
 
     def hold_s(self, game, shots):

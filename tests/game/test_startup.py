@@ -7,55 +7,15 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Game, Xvfb, press_escape, read_bmp, DEADLINE
+from harness import DEADLINE, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, read_bmp, startup_ok
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 CAMERA = os.path.join(BIN, "glowmites-camera")
 
-STARTUP = (
-    "******************************\n"
-    "*         GLOWMITES          *\n"
-    "******************************\n"
-    "Initializing\n"
-    "Allegro Init OK!\n"
-    "  keyboard... OK!\n"
-    "  interrupts... OK!\n"
-    "  mouse... OK!\n"
-    "  sound... OK!\n"
-    "  font rendering... OK!\n"
-    "  video pages...buffer dimensions: 160 x 120... OK!\n"
-    "  interrupt setup... OK!\n"
-    "Setting up camera...DONE!\n"
-    "Starting up..."
-)
 
-
-def startup_ok(text):
-    """The start-up lines, with or without the NO SOUND! variant (this
-    machine may have no sound driver at all)."""
-    return text.startswith(STARTUP) or text.startswith(
-        STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!"))
-
-
-class StartUp(unittest.TestCase):
-    def setUp(self):
-        self.x = Xvfb()
-        self.games = []
-
-    def tearDown(self):
-        for g in self.games:
-            g.close()
-        self.x.close()
-
-    def start(self, program, **kw):
-        game = Game(program, self.x.env(), **kw)
-        self.games.append(game)
-        # Keys reach the program only while the pointer is over its window.
-        self.x.xdotool("mousemove", "320", "240")
-        return game
-
+class StartUp(XvfbTest):
     def test_mouse_program_prints_its_start_up_and_ends_on_escape(self):
         game = self.start(MOUSE, data_dir=DATA)
         self.assertTrue(game.wait_for_output("Starting up..."), game.stdout() + game.stderr())
@@ -119,7 +79,7 @@ class StartUp(unittest.TestCase):
             self.x.xdotool("mousemove", "320", "240")
             self.assertTrue(game.wait_for_output("Starting up..."), game.stderr())
             self.assertTrue(game.stdout().startswith(
-                STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!")), game.stdout())
+                STARTUP_NO_SOUND), game.stdout())
             self.assertIn("no sound device was found", game.stderr())
             self.assertEqual(press_escape(self.x, game), 0, game.stderr())
 

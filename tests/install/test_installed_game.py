@@ -15,32 +15,7 @@ import time
 import unittest
 
 import staging
-from harness import DEADLINE, Game, Xvfb, press_escape
-
-STARTUP = (
-    "******************************\n"
-    "*         GLOWMITES          *\n"
-    "******************************\n"
-    "Initializing\n"
-    "Allegro Init OK!\n"
-    "  keyboard... OK!\n"
-    "  interrupts... OK!\n"
-    "  mouse... OK!\n"
-    "  sound...%s OK!\n"
-    "  font rendering... OK!\n"
-    "  video pages...buffer dimensions: 160 x 120... OK!\n"
-    "  interrupt setup... OK!\n"
-    "Setting up camera...DONE!\n"
-    "Starting up...STARTING LEVEL 1\n"
-    "Stopping previously loaded level... OK!\n"
-    "Setting up enviroment\n"
-    "  starting position [ 30.0 , 30.0 ]\n"
-    "  lighting proportions [ 30.0 , 20.0 ]\n"
-    "Loading graphics... OK!\n"
-    "Beggining audio stream... OK!\n"
-    "DONE!\n"
-)
-
+from harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape
 
 def complaints(stderr):
     """Standard error without the sound library's noise about a machine with
@@ -50,7 +25,7 @@ def complaints(stderr):
     return "\n".join(lines)
 
 
-class InstalledGame(unittest.TestCase):
+class InstalledGame(XvfbTest):
     @classmethod
     def setUpClass(cls):
         cls.staged = staging.stage()
@@ -66,8 +41,7 @@ class InstalledGame(unittest.TestCase):
         cls.staged.close()
 
     def setUp(self):
-        self.x = Xvfb()
-        self.games = []
+        super().setUp()
         self.places = tempfile.mkdtemp(prefix="glowmites-player-")
         os.chmod(self.places, 0o755)
         self.home = os.path.join(self.places, "home")
@@ -81,9 +55,7 @@ class InstalledGame(unittest.TestCase):
             os.chown(self.home, nobody.pw_uid, nobody.pw_gid)
 
     def tearDown(self):
-        for game in self.games:
-            game.close()
-        self.x.close()
+        super().tearDown()
         os.chmod(self.work, 0o755)
         shutil.rmtree(self.places, ignore_errors=True)
 
@@ -101,7 +73,7 @@ class InstalledGame(unittest.TestCase):
         self.x.xdotool("mousemove", "320", "240")
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
         out = game.stdout()
-        self.assertTrue(out == STARTUP % "" or out == STARTUP % "NO SOUND!", out)
+        self.assertTrue(out in (STARTUP + LEVEL_ONE_WITH_FILES, STARTUP_NO_SOUND + LEVEL_ONE_WITH_FILES), out)
         sss = os.path.join(self.home, ".local", "share", "glowmites", "sss")
         before = len(os.listdir(sss)) if os.path.isdir(sss) else 0
         self.x.xdotool("keydown", "s")

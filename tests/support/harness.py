@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
 DEADLINE = 60.0  # seconds for anything to happen on a busy machine
 
@@ -492,3 +493,64 @@ def main(args):
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))
+
+
+# The console as the game prints it: the start-up lines up to the level's
+# first output, and level 1's set-up with all its files.
+STARTUP = (
+    "******************************\n"
+    "*         GLOWMITES          *\n"
+    "******************************\n"
+    "Initializing\n"
+    "Allegro Init OK!\n"
+    "  keyboard... OK!\n"
+    "  interrupts... OK!\n"
+    "  mouse... OK!\n"
+    "  sound... OK!\n"
+    "  font rendering... OK!\n"
+    "  video pages...buffer dimensions: 160 x 120... OK!\n"
+    "  interrupt setup... OK!\n"
+    "Setting up camera...DONE!\n"
+    "Starting up..."
+)
+# The same where no sound device is found.
+STARTUP_NO_SOUND = STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!")
+
+LEVEL_ONE_WITH_FILES = (
+    "STARTING LEVEL 1\n"
+    "Stopping previously loaded level... OK!\n"
+    "Setting up enviroment\n"
+    "  starting position [ 30.0 , 30.0 ]\n"
+    "  lighting proportions [ 30.0 , 20.0 ]\n"
+    "Loading graphics... OK!\n"
+    "Beggining audio stream... OK!\n"
+    "DONE!\n"
+)
+
+
+def startup_ok(text):
+    """The start-up lines, with or without the NO SOUND! variant (a machine
+    may have no sound device at all)."""
+    return text.startswith(STARTUP) or text.startswith(STARTUP_NO_SOUND)
+
+
+class XvfbTest(unittest.TestCase):
+    """A test with a private Xvfb (self.x) and the games it started
+    (self.games), all closed at its end."""
+
+    def setUp(self):
+        self.x = Xvfb()
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.close()
+        self.x.close()
+
+    def start(self, program, **kw):
+        """Starts program in the display (Game's keywords) with the pointer
+        over its full-screen window, where keys reach it."""
+        game = Game(program, self.x.env(), **kw)
+        self.games.append(game)
+        self.x.xdotool("mousemove", "320", "240")
+        return game
