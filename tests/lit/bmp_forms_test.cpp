@@ -171,8 +171,8 @@ TEST_F(BmpForms, EveryFormLoadsAsThePlainFile)
     int compared_with_allegro = 0;
     for (const form_case &c : cases) {
         SCOPED_TRACE(c.name);
-        write_file("form.bmp", bmp_bytes(c.form, c.pic));
-        write_file("plain.bmp", c.plain);
+        write_bytes("form.bmp", bmp_bytes(c.form, c.pic));
+        write_bytes("plain.bmp", c.plain);
         picture got, want;
         testing::internal::CaptureStderr();
         bool got_ok = load_picture("test", "form.bmp", 640, 80, &got);
@@ -212,7 +212,7 @@ TEST_F(BmpForms, NarrowMasksScaleToFullRange)
     for (int v = 0; v < 64; v++)
         ASSERT_EQ(_rgb_scale_6[v], v << 2 | v >> 4) << v;
     bmp_form f = {108, true, 16, BMP_MASKS, {0xf00, 0xf0, 0xf, 0xf000}, 0};
-    write_file("4444.bmp", bmp_bytes(f, direct_picture()));
+    write_bytes("4444.bmp", bmp_bytes(f, direct_picture()));
     picture p;
     ASSERT_TRUE(load_picture("test", "4444.bmp", 640, 80, &p));
     for (int y = 0; y < H; y++)
@@ -235,10 +235,10 @@ TEST_F(BmpForms, LitPictureFromNewerFilesEqualsThePlainOne)
     bump.h = colour.h = 1;  // the bump picture that once asked for 2^64 bytes
     bmp_form v5 = {124, true, 32, BMP_MASKS, {0xff0000, 0xff00, 0xff, 0xff000000}, 0};
     bmp_form v4 = {108, true, 24, BMP_STORED, {0, 0, 0, 0}, 0};
-    write_file("new_c.bmp", bmp_bytes(v5, colour));
-    write_file("new_b.bmp", bmp_bytes(v4, bump));
-    write_file("old_c.bmp", plain_bmp_bytes(colour, 0));
-    write_file("old_b.bmp", plain_bmp_bytes(bump, 0));
+    write_bytes("new_c.bmp", bmp_bytes(v5, colour));
+    write_bytes("new_b.bmp", bmp_bytes(v4, bump));
+    write_bytes("old_c.bmp", plain_bmp_bytes(colour, 0));
+    write_bytes("old_b.bmp", plain_bmp_bytes(bump, 0));
     hd_image *got = load_hd("new_c.bmp", "new_b.bmp");
     hd_image *want = load_hd("old_c.bmp", "old_b.bmp");
     ASSERT_TRUE(got && want);
@@ -255,8 +255,8 @@ TEST_F(BmpForms, LitPictureFromNewerFilesEqualsThePlainOne)
 TEST_F(BmpForms, PlainSpriteFromA32BitStripKeepsItsMaskColour)
 {
     bmp_form v5 = {124, true, 32, BMP_MASKS, {0xff0000, 0xff00, 0xff, 0xff000000}, 0};
-    write_file("strip_c.bmp", bmp_bytes(v5, direct_picture()));
-    write_file("plain_c.bmp", plain_bmp_bytes(direct_picture(), 0));
+    write_bytes("strip_c.bmp", bmp_bytes(v5, direct_picture()));
+    write_bytes("plain_c.bmp", plain_bmp_bytes(direct_picture(), 0));
     hd_sprite *got = load_hd_sprite("strip_c.bmp", "strip_c.bmp", 0, 0, 0, 1.0f, 0, 1, 1);
     hd_sprite *want = load_hd_sprite("plain_c.bmp", "plain_c.bmp", 0, 0, 0, 1.0f, 0, 1, 1);
     ASSERT_TRUE(got && want && got->plain && want->plain);
@@ -365,7 +365,7 @@ TEST_F(BmpForms, RefusedFilesNameTheirReasonAndReleaseEverything)
 {
     for (const refused_case &c : refused_cases()) {
         SCOPED_TRACE(c.name);
-        write_file("refused.bmp", c.bytes);
+        write_bytes("refused.bmp", c.bytes);
         picture p;
         testing::internal::CaptureStderr();
         bool ok = load_picture("test", "refused.bmp", 640, 80, &p);
@@ -394,7 +394,7 @@ TEST_F(BmpForms, DamagedHeaderBytesNeverCrash)
             for (unsigned char v : values) {
                 std::string b = base;
                 b[at] = (char)v;
-                write_file("damaged.bmp", b);
+                write_bytes("damaged.bmp", b);
                 picture p;
                 if (load_picture("test", "damaged.bmp", 640, 80, &p)) {
                     EXPECT_TRUE(p.bmp->w >= 1 && p.bmp->w <= 640 && p.bmp->h >= 1 && p.bmp->h <= 80);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "support/file_bytes.h"
 #include <vector>
 
 enum { BMP_STORED = 0, BMP_RLE8 = 1, BMP_RLE4 = 2, BMP_MASKS = 3, BMP_ALPHA_MASKS = 6 };
@@ -47,7 +49,5 @@ void set16(std::string *bytes, size_t at, unsigned v);
 void set32(std::string *bytes, size_t at, uint32_t v);
 uint32_t get32_at(const std::string &bytes, size_t at);
 
-void write_file(const char *name, const std::string &bytes);
-std::string read_file(const char *name);
 
 #endif

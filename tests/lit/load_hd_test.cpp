@@ -5,6 +5,7 @@
 #include "lit/lit_test.h"
 #include "lit/picture.h"
 
+#include "support/file_bytes.h"
 #include "support/heap_count.h"
 
 #include <cmath>
@@ -190,27 +191,6 @@ TEST_F(LoadHd, ColourFileAsItsOwnBumpUsesItsRed)
 
 // ---- bad picture files ------------------------------------------------------
 
-static void write_bytes(const char *name, const std::string &bytes)
-{
-    FILE *f = std::fopen(name, "wb");
-    ASSERT_NE(nullptr, f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-static std::string read_bytes(const char *name)
-{
-    std::string out;
-    FILE *f = std::fopen(name, "rb");
-    if (!f)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
 
 static void make_bad_files()
 {

@@ -48,17 +48,3 @@ int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int c
     return encode_mp3(name, pcm, channels, rate, 192, 2, with_tag != 0).empty() ? 0 : -1;
 }
 
-int write_bytes(const std::string &name, const std::string &bytes)
-{
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out.good() ? 0 : -1;
-}
-
-std::string read_bytes(const std::string &name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}

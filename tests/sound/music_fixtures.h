@@ -5,6 +5,8 @@
 #define GLOWMITES_TESTS_SOUND_MUSIC_FIXTURES_H
 
 #include <string>
+
+#include "support/file_bytes.h"
 #include <vector>
 
 // The test signal: left a sine of left_hz, right a sine of right_hz, both
@@ -23,9 +25,6 @@ int write_test_ogg(const std::string &name, const std::vector<short> &pcm, int c
 int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int channels, int rate,
                    int with_tag = 1);
 
-// Raw file helpers.
-int write_bytes(const std::string &name, const std::string &bytes);
-std::string read_bytes(const std::string &name);
 
 
 #endif

@@ -16,6 +16,7 @@
 #include "camera/camera.h"
 #include "state/replay.h"
 #include "state/state.h"
+#include "support/file_bytes.h"
 #include "support/headless.h"
 #include "support/scratch.h"
 
@@ -30,24 +31,13 @@ std::string scratch(const char *name)
 
 std::vector<unsigned char> slurp(const std::string &file)
 {
-    std::vector<unsigned char> b;
-    std::FILE *f = std::fopen(file.c_str(), "rb");
-    if (!f)
-        return b;
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        b.push_back((unsigned char)c);
-    std::fclose(f);
-    return b;
+    std::string b = read_bytes(file);
+    return std::vector<unsigned char>(b.begin(), b.end());
 }
 
 void spill(const std::string &file, const std::vector<unsigned char> &b)
 {
-    std::FILE *f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (!b.empty())
-        std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
+    ASSERT_EQ(write_bytes(file, std::string(b.begin(), b.end())), 0) << file;
 }
 
 // A camera picture: dark noise with a few bright blobs, some in the rows the

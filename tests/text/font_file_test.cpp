@@ -109,7 +109,7 @@ TEST_F(FontFile, GoodGridsLoadAsAllegroLoadsThem)
 {
     for (bool paletted : {false, true}) {
         SCOPED_TRACE(paletted ? "8-bit" : "24-bit");
-        write_file("font.bmp", plain_font(FONT_GLYPHS, paletted));
+        write_bytes("font.bmp", plain_font(FONT_GLYPHS, paletted));
         testing::internal::CaptureStderr();
         FONT *ours = load_font_file("font.bmp");
         std::string err = testing::internal::GetCapturedStderr();
@@ -127,9 +127,9 @@ TEST_F(FontFile, GoodGridsLoadAsAllegroLoadsThem)
 // alpha mask) is the same font as the plain file.
 TEST_F(FontFile, NewerBmpFormsGiveTheSameFont)
 {
-    write_file("plain.bmp", plain_font(FONT_GLYPHS, false));
+    write_bytes("plain.bmp", plain_font(FONT_GLYPHS, false));
     bmp_form v5 = {124, true, 32, BMP_MASKS, {0xff0000, 0xff00, 0xff, 0xff000000}, 0};
-    write_file("v5.bmp", bmp_bytes(v5, grid_font(FONT_GLYPHS, false)));
+    write_bytes("v5.bmp", bmp_bytes(v5, grid_font(FONT_GLYPHS, false)));
     FONT *plain = load_font_file("plain.bmp");
     FONT *v5_font = load_font_file("v5.bmp");
     expect_same_font(plain, v5_font);
@@ -144,7 +144,7 @@ TEST_F(FontFile, CellsAreCountedAsAllegroFindsThem)
     for (int n : counts)
         for (bool paletted : {false, true}) {
             SCOPED_TRACE(std::to_string(n) + (paletted ? " 8-bit" : " 24-bit"));
-            write_file("grid.bmp", plain_font(n, paletted));
+            write_bytes("grid.bmp", plain_font(n, paletted));
             FONT *f = load_bitmap_font("grid.bmp", nullptr, nullptr);
             ASSERT_NE(nullptr, f);
             EXPECT_EQ(n, get_font_range_end(f, 0) - get_font_range_begin(f, 0) + 1);
@@ -267,7 +267,7 @@ TEST_F(FontFile, DamagedFontsGiveNoFontAndOneLine)
         if (d.missing)
             std::remove("font.bmp");
         else
-            write_file("font.bmp", d.bytes);
+            write_bytes("font.bmp", d.bytes);
         testing::internal::CaptureStderr();
         FONT *f = load_font_file("font.bmp");
         std::string err = testing::internal::GetCapturedStderr();
