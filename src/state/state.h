@@ -6,7 +6,7 @@
 // Everything here is touched by the main thread only, except `tim`, which the
 // timer thread increments.  reset_game_state() puts every variable below back
 // to its start value (tests start from it); reset_all_state() in
-// core/game.h also resets the records of every subsystem.
+// game/game.h also resets the records of every subsystem.
 //
 // Number rules, kept everywhere in the game because they decide every pixel
 // and every step of the simulation: positions and light are 32-bit floats,

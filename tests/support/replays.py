@@ -1,5 +1,5 @@
 """Reading glowmites replay files in tests: the header and, per pass, its
-keys and tick count (the format is described in src/core/replay.h)."""
+keys and tick count (the format is described in src/state/replay.h)."""
 
 import struct
 
