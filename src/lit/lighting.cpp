@@ -551,7 +551,7 @@ typedef void (*colour_rows_fn)(const texel *, const float *, int, const colour_p
     }
 
 LIGHTING_PATH(sse2, , 4)
-#ifdef LIGHTING_X86
+#ifdef LANES_X86
 LIGHTING_PATH(avx, __attribute__((target("avx"))), 8)
 LIGHTING_PATH(avx2, __attribute__((target("avx2"))), 8)
 LIGHTING_PATH(avx512, __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"))), 16)
@@ -566,7 +566,7 @@ struct path_entry {
 
 static const path_entry paths[LIGHTING_PATHS] = {
     {"SSE2", light_run_sse2, colour_rows_sse2},
-#ifdef LIGHTING_X86
+#ifdef LANES_X86
     {"AVX", light_run_avx, colour_rows_avx},
     {"AVX2", light_run_avx2, colour_rows_avx2},
     {"AVX-512", light_run_avx512, colour_rows_avx512},
@@ -581,7 +581,7 @@ bool lighting_path_available(int path)
 {
     if (path < 0 || path >= LIGHTING_PATHS || !paths[path].light)
         return false;
-#ifdef LIGHTING_X86
+#ifdef LANES_X86
     __builtin_cpu_init();
     switch (path) {
     case LIGHTING_AVX: return __builtin_cpu_supports("avx");

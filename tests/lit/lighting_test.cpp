@@ -30,6 +30,27 @@ TEST_F(Lighting, UnavailablePathsFallBackToTheWidest)
     EXPECT_FALSE(lighting_path_available(-1));
 }
 
+// Every width the processor has is built in and in use: a path left out of
+// the build (a macro lost on the way) would still pass every equality test,
+// only slower.
+TEST_F(Lighting, EveryWidthTheProcessorHasIsThere)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    EXPECT_EQ(lighting_path_available(LIGHTING_AVX), (bool)__builtin_cpu_supports("avx"));
+    EXPECT_EQ(lighting_path_available(LIGHTING_AVX2), (bool)__builtin_cpu_supports("avx2"));
+    bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                  __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    EXPECT_EQ(lighting_path_available(LIGHTING_AVX512), avx512);
+    int widest = avx512 ? LIGHTING_AVX512
+                        : __builtin_cpu_supports("avx2") ? LIGHTING_AVX2
+                        : __builtin_cpu_supports("avx") ? LIGHTING_AVX : LIGHTING_SSE2;
+    EXPECT_EQ(lighting_path_in_use(), widest);
+#else
+    GTEST_SKIP() << "the vector paths are x86's";
+#endif
+}
+
 static float float_from_bits(uint32_t bits)
 {
     float f;
