@@ -465,6 +465,10 @@ bool load_picture_pair(const char *who, const char *colour_file, const char *bum
 {
     if (!load_picture(who, bump_file, max_w, max_h, bump))
         return false;
+    if (colour_file && bump_file && std::strcmp(colour_file, bump_file) == 0) {
+        *colour = *bump;
+        return true;
+    }
     if (!load_picture(who, colour_file, max_w, max_h, colour)) {
         release_picture(bump);
         return false;
@@ -479,6 +483,14 @@ bool load_picture_pair(const char *who, const char *colour_file, const char *bum
         return false;
     }
     return true;
+}
+
+void release_picture_pair(picture *colour, picture *bump)
+{
+    if (bump->bmp == colour->bmp)
+        bump->bmp = nullptr;
+    release_picture(colour);
+    release_picture(bump);
 }
 
 // Red, green and blue of one pixel, in the picture's own pixel format.
@@ -567,5 +579,18 @@ void fill_normals(const texel *pixels, int w, int h, int stride, normal *normals
             out[y].nx = slope_of[sx] * root_of[sy];
             out[y].ny = slope_of[sy] * root_of[sx];
         }
+    }
+}
+
+void clear_unfilled(texel *pixels, normal *normals, int w, int h, int cols, int stride)
+{
+    for (int x = 0; x < cols; x++) {
+        int texels_from = x < w ? h : 0;
+        int normals_from = x < w - 1 && h > 0 ? h - 1 : 0;
+        if (texels_from < stride)
+            std::memset(pixels + (size_t)x * stride + texels_from, 0, (size_t)(stride - texels_from) * sizeof(texel));
+        if (normals_from < stride)
+            std::memset(normals + (size_t)x * stride + normals_from, 0,
+                        (size_t)(stride - normals_from) * sizeof(normal));
     }
 }

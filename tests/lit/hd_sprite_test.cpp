@@ -69,16 +69,17 @@ TEST_F(Sprites, LoadStoresTexelsNormalsAndStartValues)
     EXPECT_EQ(0.0f, s->anim_phase);
     EXPECT_EQ(nullptr, s->plain);
     EXPECT_EQ(64, s->stored_cols);
+    EXPECT_EQ(20, s->stored_rows);  // only the rows the strip has
     for (int x = 0; x < 64; x++)
         for (int y = 0; y < HD_SPRITE_ROWS; y++) {
-            const texel &t = s->pixels[x * HD_SPRITE_ROWS + y];
-            const normal &n = s->normals[x * HD_SPRITE_ROWS + y];
             int want = y < 20 ? strip_height(x, y) : 0;
-            ASSERT_EQ(want, t.height) << x << "," << y;
             ASSERT_EQ(want, hd_sprite_height_at(s, x, y));
-            if (y < 20) {
-                ASSERT_EQ((x * 3) % 256, t.r);
-            }
+            if (y >= 20)
+                continue;  // not stored: read as zero
+            const texel &t = s->pixels[x * 20 + y];
+            const normal &n = s->normals[x * 20 + y];
+            ASSERT_EQ(want, t.height) << x << "," << y;
+            ASSERT_EQ((x * 3) % 256, t.r);
             if (x < 63 && y < 19) {
                 normal c;
                 cross(strip_height(x + 1, y), strip_height(x, y + 1), strip_height(x, y), &c);
@@ -193,8 +194,8 @@ TEST_F(Sprites, LightingExamples)
     s->y = 20;
     s->cur_frame = 1;
     // Frame 1 column 2 (strip column 6), row 3: level position (102, 23).
-    texel &t = s->pixels[6 * HD_SPRITE_ROWS + 3];
-    normal &n = s->normals[6 * HD_SPRITE_ROWS + 3];
+    texel &t = s->pixels[6 * s->stored_rows + 3];
+    normal &n = s->normals[6 * s->stored_rows + 3];
     t = texel{200, 100, 50, 30};
     n = normal{-0.5f, 0.0f};
     mx = 108;
@@ -224,8 +225,8 @@ TEST_F(Sprites, LightingExamples)
 TEST_F(Sprites, FramePastTheStripIsTransparent)
 {
     hd_sprite *s = blank_sprite(40, 8, 8);
-    random_relief(7, 40, 8, HD_SPRITE_ROWS, s->pixels, s->normals, 0);
-    for (int i = 0; i < 40 * HD_SPRITE_ROWS; i++)
+    random_relief(7, 40, 8, s->stored_rows, s->pixels, s->normals, 0);
+    for (int i = 0; i < 40 * s->stored_rows; i++)
         if (s->pixels[i].height == 0)
             s->pixels[i].height = 1;
     mx = 3;
@@ -303,7 +304,7 @@ TEST_F(Sprites, RendererEqualsReference)
     unsigned seed = 3;
     for (const sprite_scene &k : scenes) {
         hd_sprite *s = blank_sprite(k.cols, k.rows, k.frames);
-        random_relief(seed++, k.cols, k.rows, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+        random_relief(seed++, k.cols, k.rows, s->stored_rows, s->pixels, s->normals, 6);
         s->x = k.x;
         s->y = k.y;
         s->cur_frame = k.cur_frame;
@@ -377,7 +378,7 @@ TEST_F(Sprites, OnlySpritesOutOfViewAreLeftUnlit)
     active_page = create_bitmap(FRAME_W, FRAME_H);
     scroll = 100;
     hd_sprite *s = blank_sprite(40, 12, 4);  // frames 10 x 12
-    random_relief(11, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    random_relief(11, 40, 12, s->stored_rows, s->pixels, s->normals, 6);
     s->cur_frame = 2;
     fintensity = 6.0f;
     for (const view_case &k : view_cases) {
@@ -409,7 +410,7 @@ TEST_F(Sprites, ASpriteComingIntoViewIsLitForItsNewPlace)
     active_page = create_bitmap(FRAME_W, FRAME_H);
     scroll = 0;
     hd_sprite *s = blank_sprite(40, 12, 4);
-    random_relief(12, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    random_relief(12, 40, 12, s->stored_rows, s->pixels, s->normals, 6);
     s->x = 50;
     s->y = 20;
     mx = 55;
