@@ -69,9 +69,9 @@ hd_sprite *share_hd_sprite(hd_sprite *model, int x, int y, int behaviour, float 
                            int kind, int frames);
 
 // A sprite of a cols x rows strip cut into frames (rows past 256 are not
-// stored and read as zero), every texel and normal zero, its lit_frame in the mask colour, no plain strip, at (0, 0) with
-// behaviour 0; null when memory or the bitmap cannot be had.  The loader
-// fills one from the pictures; tests paint one themselves.
+// stored and read as zero), every texel and normal zero, its lit_frame in
+// the mask colour, no plain strip, at (0, 0) with behaviour 0; null when
+// memory or the bitmap cannot be had.  Tests paint one themselves.
 hd_sprite *create_blank_sprite(int cols, int rows, int frames);
 void reset_hd_sprite(hd_sprite *sprite);
 void render_hd_sprite(hd_sprite *sprite);
