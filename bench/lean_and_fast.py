@@ -161,14 +161,13 @@ def main():
             print("    %-18s CPU %5.1f %%  RSS %6.1f MB  start %5.0f ms  %3d libraries"
                   % (name, r["cpu"], r["rss"], r["start_ms"], r["libs"]))
 
-    level_load = os.path.join(build, "bench", "levels", "level_load")
-    if os.path.exists(level_load):
-        text = run_and_capture([level_load, "--data", data, "--table"])
-        print("\nLevel loads (median of 7, ms):")
+    if os.path.exists(os.path.join(build, "bench", "levels", "level_load")):
+        text = run_and_capture(["sh", os.path.join(ROOT, "bench", "level_load.sh"), build])
+        print("\nLevel loads (bench/level_load.sh):")
         print("\n".join("  " + line for line in text.strip().splitlines()))
-        worst = [float(v) for v in re.findall(r"^\s*\d\s+([0-9.]+)\s+([0-9.]+)", text, re.M) for v in v]
-        if worst:
-            goals.append(("every level loads in under 5 ms", "%.2f ms at worst" % max(worst), max(worst) < 5.0))
+        times = [float(v) for row in re.findall(r"^\d\s+([0-9.]+)\s+([0-9.]+)", text, re.M) for v in row]
+        if times:
+            goals.append(("every level loads in under 5 ms", "%.2f ms at worst" % max(times), max(times) < 5.0))
 
     text = run_and_capture([os.path.join(build, "bench", "lit", "bench_lit"), "--data=" + data,
                             "--benchmark_filter=render_hdr|limit"])

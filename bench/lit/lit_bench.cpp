@@ -540,7 +540,7 @@ int main(int argc, char **argv)
     add_level3_case();
     add_all_lights_case();
     bench_sprite = blank_sprite(320, 40, 8);
-    random_relief(7, 320, 40, HD_SPRITE_ROWS, bench_sprite->pixels, bench_sprite->normals, 6);
+    random_relief(7, 320, 40, bench_sprite->stored_rows, bench_sprite->pixels, bench_sprite->normals, 6);
     letters = make_test_font("bench_font.bmp");
     bench_text = create_text_line();
     typetext(bench_text, 1.0f, 222, 111, 55, "THE NIGHT IS DEEP AND THE LIGHT IS FAR");

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "state/console.h"
 #include "state/files.h"
@@ -71,6 +72,20 @@ void set_environment(int number)
     gameover = 0;
 }
 
+// The first sprite loaded before slot i of this level from the same colour
+// and bump files, or null.
+hd_sprite *earlier_sprite_of(const level_content &c, int i)
+{
+    const level_sprite &s = c.sprites[i];
+    for (int j = 0; j < i; j++) {
+        const level_sprite &e = c.sprites[j];
+        if (sprites[j] && std::strcmp(e.colour_file, s.colour_file) == 0 &&
+            std::strcmp(e.bump_file, s.bump_file) == 0)
+            return sprites[j];
+    }
+    return nullptr;
+}
+
 // Step 8 of a fresh start.  A picture or sprite that cannot be loaded is
 // named on stderr and play goes on: an empty level picture in its place, an
 // empty sprite slot that the tick and the frame skip.  Only level 1 reports
@@ -90,8 +105,14 @@ void load_content(int number)
     sprites_amount = c.sprite_count;
     for (int i = 0; i < c.sprite_count; i++) {
         const level_sprite &s = c.sprites[i];
-        sprites[i] = load_hd_sprite(game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str(),
-                                    s.x, s.y, s.behaviour, s.anim_step, s.param, s.kind, s.frames);
+        // A strip named again in this level is shared with the first sprite
+        // that loaded it; a fresh start of the level reads every file anew.
+        hd_sprite *model = earlier_sprite_of(c, i);
+        sprites[i] = model ? share_hd_sprite(model, s.x, s.y, s.behaviour, s.anim_step, s.param, s.kind, s.frames)
+                           : nullptr;
+        if (!sprites[i])
+            sprites[i] = load_hd_sprite(game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str(),
+                                        s.x, s.y, s.behaviour, s.anim_step, s.param, s.kind, s.frames);
         if (!sprites[i])
             std::fprintf(stderr, "level %i: cannot load sprite %i from %s / %s; its slot stays empty\n",
                          number, i, game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str());

@@ -9,6 +9,7 @@
 #include <allegro.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,13 +19,30 @@ hd_image *level = nullptr;
 // renderer would write there with every light off: the mask colour where the
 // height is 0, black elsewhere.  The renderer never rewrites the overlay's
 // last column and last row (the view still shows them), so they keep this
-// defined, unlit look until a later scroll position lights them.
+// defined, unlit look until a later scroll position lights them.  Unlit,
+// every channel is trunc(c / 255 * 0 * 255) = 0 whatever the texel's colour,
+// so a 32-bit memory overlay (just made: nothing is clipped) is written a
+// row at a time with the two packed colours write_lit_column would write.
 static void paint_unlit(hd_image *image)
 {
-    for (int x = 0; x < image->w; x++)
-        write_lit_column(image->overlay, x, 0, image->pixels + x * HD_IMAGE_ROWS, nullptr, image->h);
+    BITMAP *overlay = image->overlay;
+    if (!direct_32bit(overlay)) {
+        for (int x = 0; x < image->w; x++)
+            write_lit_column(overlay, x, 0, image->pixels + x * HD_IMAGE_ROWS, nullptr, image->h);
+        return;
+    }
+    const uint32_t black = pack_rgb32(0, 0, 0), mask = pack_rgb32(255, 0, 255);
+    for (int y = 0; y < image->h; y++) {
+        uint32_t *row = reinterpret_cast<uint32_t *>(overlay->line[y]);
+        const texel *t = image->pixels + y;
+        for (int x = 0; x < image->w; x++)
+            row[x] = t[x * HD_IMAGE_ROWS].height ? black : mask;
+    }
 }
 
+// The arrays keep their full capacity (every reader indexes them with
+// HD_IMAGE_ROWS rows per column), but each element is written once: the
+// picture's texels and normals by the fill, the rest cleared.
 hd_image *load_hd(const char *colour_file, const char *bump_file)
 {
     picture colour, bump;
@@ -32,8 +50,8 @@ hd_image *load_hd(const char *colour_file, const char *bump_file)
         return nullptr;
     hd_image *image = static_cast<hd_image *>(std::calloc(1, sizeof(hd_image)));
     if (image) {
-        image->pixels = static_cast<texel *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(texel)));
-        image->normals = static_cast<normal *>(std::calloc(HD_IMAGE_COLS * HD_IMAGE_ROWS, sizeof(normal)));
+        image->pixels = static_cast<texel *>(std::malloc(HD_IMAGE_COLS * HD_IMAGE_ROWS * sizeof(texel)));
+        image->normals = static_cast<normal *>(std::malloc(HD_IMAGE_COLS * HD_IMAGE_ROWS * sizeof(normal)));
         image->w = colour.bmp->w;
         image->h = colour.bmp->h;
         if (image->pixels && image->normals)
@@ -43,15 +61,14 @@ hd_image *load_hd(const char *colour_file, const char *bump_file)
         std::fprintf(stderr, "load_hd: cannot use \"%s\": out of memory\n", colour_file);
         std::fflush(stderr);
         destroy_hd(image);
-        release_picture(&colour);
-        release_picture(&bump);
+        release_picture_pair(&colour, &bump);
         return nullptr;
     }
     fill_texels(&colour, &bump, image->pixels, HD_IMAGE_ROWS);
-    fill_normals(image->pixels, bump.bmp->w, bump.bmp->h, HD_IMAGE_ROWS, image->normals);
+    fill_normals(image->pixels, image->w, image->h, HD_IMAGE_ROWS, image->normals);
+    clear_unfilled(image->pixels, image->normals, image->w, image->h, HD_IMAGE_COLS, HD_IMAGE_ROWS);
     paint_unlit(image);
-    release_picture(&colour);
-    release_picture(&bump);
+    release_picture_pair(&colour, &bump);
     return image;
 }
 

@@ -20,10 +20,57 @@ int sprites_amount = 0;
 sprite_connection sprite_connections[CONNECTION_SLOTS];
 int sprite_connections_count = 0;
 
-// The strip is stored with HD_SPRITE_ROWS rows per column, but only for the
-// columns the picture has (a full 2048 x 256 block per sprite would be about
-// 6 MB); columns past `stored_cols` read as
-// zero texels, so a frame past the end of the strip is fully transparent.
+// A sprite record for a cols x rows strip with its lit_frame in the mask
+// colour (transparent until first lit).  With `cleared` its texels and
+// normals are zero; without, they are left as the allocator gives them, for
+// the loader, which writes every one.
+static hd_sprite *make_sprite(int cols, int rows, int frames, bool cleared)
+{
+    if (cols < 0 || rows < 0 || frames < 1)
+        return nullptr;
+    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
+    if (!sprite)
+        return nullptr;
+    const int stored_rows = rows < HD_SPRITE_ROWS ? rows : HD_SPRITE_ROWS;
+    const size_t count = (size_t)cols * stored_rows;
+    sprite->stored_cols = cols;
+    sprite->stored_rows = stored_rows;
+    // At least one element, so that an empty strip still has its arrays.
+    sprite->pixels = static_cast<texel *>(cleared ? std::calloc(count ? count : 1, sizeof(texel))
+                                                  : std::malloc((count ? count : 1) * sizeof(texel)));
+    sprite->normals = static_cast<normal *>(cleared ? std::calloc(count ? count : 1, sizeof(normal))
+                                                    : std::malloc((count ? count : 1) * sizeof(normal)));
+    sprite->frames = frames;
+    sprite->frame_w = cols / frames;
+    sprite->frame_h = rows;
+    if (sprite->pixels && sprite->normals)
+        sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
+    if (!sprite->pixels || !sprite->normals || !sprite->lit_frame) {
+        destroy_hd_sprite(sprite);
+        return nullptr;
+    }
+    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
+    return sprite;
+}
+
+static void set_start(hd_sprite *sprite, int x, int y, int behaviour, float anim_step, int param, int kind)
+{
+    sprite->x = sprite->start_x = x;
+    sprite->y = sprite->start_y = y;
+    sprite->behaviour = behaviour;
+    sprite->anim_step = anim_step;
+    sprite->param = param;
+    sprite->kind = kind;
+    sprite->cur_frame = 0;
+    sprite->counter = 0;
+    sprite->anim_phase = 0.0f;
+}
+
+// The strip is stored with the picture's own columns and rows, each written
+// once: the texels from the pair, the normals where a texel has a right and
+// a lower neighbour, zero in the last row and the last column.  A plain
+// sprite keeps the colour picture itself as its plain strip (the file is
+// read once, and once only when it is the bump picture too).
 hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x, int y, int behaviour,
                           float anim_step, int param, int kind, int frames)
 {
@@ -38,62 +85,68 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     if (!load_picture_pair("load_hd_sprite", colour_file, bump_file, HD_SPRITE_COLS, HD_SPRITE_ROWS, &colour,
                            &bump))
         return nullptr;
-    hd_sprite *sprite = create_blank_sprite(colour.bmp->w, colour.bmp->h, frames);
-    bool ok = sprite != nullptr;
-    if (!ok) {
+    const int cols = colour.bmp->w, rows = colour.bmp->h;
+    hd_sprite *sprite = make_sprite(cols, rows, frames, false);
+    if (!sprite) {
         std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": out of memory\n", colour_file);
         std::fflush(stderr);
-    }
-    if (ok && kind != 0) {
-        // Plain sprites are drawn straight from their colour strip.
-        picture plain;
-        ok = load_picture("load_hd_sprite", colour_file, HD_SPRITE_COLS, HD_SPRITE_ROWS, &plain);
-        sprite->plain = plain.bmp;
-    }
-    if (!ok) {
-        destroy_hd_sprite(sprite);
-        release_picture(&colour);
-        release_picture(&bump);
+        release_picture_pair(&colour, &bump);
         return nullptr;
     }
-    fill_texels(&colour, &bump, sprite->pixels, HD_SPRITE_ROWS);
-    fill_normals(sprite->pixels, bump.bmp->w, bump.bmp->h, HD_SPRITE_ROWS, sprite->normals);
-    sprite->x = sprite->start_x = x;
-    sprite->y = sprite->start_y = y;
-    sprite->behaviour = behaviour;
-    sprite->anim_step = anim_step;
-    sprite->param = param;
-    sprite->kind = kind;
-    sprite->cur_frame = 0;
-    sprite->counter = 0;
-    sprite->anim_phase = 0.0f;
-    release_picture(&colour);
-    release_picture(&bump);
+    fill_texels(&colour, &bump, sprite->pixels, rows);
+    fill_normals(sprite->pixels, cols, rows, rows, sprite->normals);
+    clear_unfilled(sprite->pixels, sprite->normals, cols, rows, cols, rows);
+    set_start(sprite, x, y, behaviour, anim_step, param, kind);
+    if (kind != 0) {
+        // Plain sprites are drawn straight from their colour strip.
+        sprite->plain = colour.bmp;
+        if (bump.bmp == colour.bmp)
+            bump.bmp = nullptr;
+        colour.bmp = nullptr;
+    }
+    release_picture_pair(&colour, &bump);
+    return sprite;
+}
+
+hd_sprite *share_hd_sprite(hd_sprite *model, int x, int y, int behaviour, float anim_step, int param, int kind,
+                           int frames)
+{
+    if (!model || frames < 1 || (kind != 0 && !model->plain))
+        return nullptr;
+    // The model's strip goes into a shared record on its first sharing.
+    if (!model->strip) {
+        sprite_strip *strip = static_cast<sprite_strip *>(std::malloc(sizeof(sprite_strip)));
+        if (!strip)
+            return nullptr;
+        *strip = sprite_strip{model->pixels, model->normals, model->plain, 1};
+        model->strip = strip;
+    }
+    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
+    if (!sprite)
+        return nullptr;
+    sprite->frames = frames;
+    sprite->frame_w = model->stored_cols / frames;
+    sprite->frame_h = model->frame_h;
+    sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
+    if (!sprite->lit_frame) {
+        std::free(sprite);
+        return nullptr;
+    }
+    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
+    sprite->pixels = model->pixels;
+    sprite->normals = model->normals;
+    sprite->stored_cols = model->stored_cols;
+    sprite->stored_rows = model->stored_rows;
+    sprite->plain = kind != 0 ? model->plain : nullptr;
+    sprite->strip = model->strip;
+    sprite->strip->holders++;
+    set_start(sprite, x, y, behaviour, anim_step, param, kind);
     return sprite;
 }
 
 hd_sprite *create_blank_sprite(int cols, int rows, int frames)
 {
-    if (cols < 0 || rows < 0 || frames < 1)
-        return nullptr;
-    hd_sprite *sprite = static_cast<hd_sprite *>(std::calloc(1, sizeof(hd_sprite)));
-    if (!sprite)
-        return nullptr;
-    sprite->stored_cols = cols;
-    sprite->pixels = static_cast<texel *>(std::calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(texel)));
-    sprite->normals = static_cast<normal *>(std::calloc((size_t)cols * HD_SPRITE_ROWS, sizeof(normal)));
-    sprite->frames = frames;
-    sprite->frame_w = cols / frames;
-    sprite->frame_h = rows;
-    if (sprite->pixels && sprite->normals)
-        sprite->lit_frame = create_bitmap(sprite->frame_w, sprite->frame_h);
-    if (!sprite->pixels || !sprite->normals || !sprite->lit_frame) {
-        destroy_hd_sprite(sprite);
-        return nullptr;
-    }
-    // Transparent until first lit.
-    clear_to_color(sprite->lit_frame, makecol(255, 0, 255));
-    return sprite;
+    return make_sprite(cols, rows, frames, true);
 }
 
 void destroy_hd_sprite(hd_sprite *sprite)
@@ -102,10 +155,22 @@ void destroy_hd_sprite(hd_sprite *sprite)
         return;
     if (sprite->lit_frame)
         destroy_bitmap(sprite->lit_frame);
-    if (sprite->plain)
-        destroy_bitmap(sprite->plain);
-    std::free(sprite->pixels);
-    std::free(sprite->normals);
+    sprite_strip *strip = sprite->strip;
+    if (strip) {
+        // The strip's record owns what the sprite shows.
+        if (--strip->holders == 0) {
+            if (strip->plain)
+                destroy_bitmap(strip->plain);
+            std::free(strip->pixels);
+            std::free(strip->normals);
+            std::free(strip);
+        }
+    } else {
+        if (sprite->plain)
+            destroy_bitmap(sprite->plain);
+        std::free(sprite->pixels);
+        std::free(sprite->normals);
+    }
     std::free(sprite);
 }
 
@@ -166,8 +231,8 @@ void render_hd_sprite(hd_sprite *sprite)
     if (!sprite->lit_frame || outside_view(sprite))
         return;
     static const texel zero_texels[HD_SPRITE_ROWS] = {};
-    // Rows past the strip's 256 are zero texels: transparent.
-    int rows = sprite->frame_h < HD_SPRITE_ROWS ? sprite->frame_h : HD_SPRITE_ROWS;
+    // Rows past the stored ones are zero texels: transparent.
+    int rows = sprite->frame_h < sprite->stored_rows ? sprite->frame_h : sprite->stored_rows;
     // Frame columns c_from .. c_to - 1 lie inside the stored strip; the others
     // (a frame past the strip's end) are zero texels.
     const long long first = (long long)sprite->cur_frame * sprite->frame_w;
@@ -185,8 +250,9 @@ void render_hd_sprite(hd_sprite *sprite)
     if (rows > 0 && c_from < c_to) {
         const int columns = (int)(c_to - c_from);
         const column_run run = {sprite->lit_frame, (int)c_from, 0,
-                                sprite->pixels + (first + c_from) * HD_SPRITE_ROWS,
-                                sprite->normals + (first + c_from) * HD_SPRITE_ROWS, HD_SPRITE_ROWS, columns, rows};
+                                sprite->pixels + (first + c_from) * sprite->stored_rows,
+                                sprite->normals + (first + c_from) * sprite->stored_rows, sprite->stored_rows,
+                                columns, rows};
         const column_light creature = {mx - (sprite->x + (int)c_from), my - sprite->y, fintensity, 0, columns - 1};
         light_columns(run, &creature, 1);
     }
@@ -224,9 +290,9 @@ void sprite_connections_step()
 int hd_sprite_height_at(const hd_sprite *sprite, int column, int row)
 {
     if (!sprite || !sprite->pixels || column < 0 || row < 0 || column >= sprite->stored_cols ||
-        row >= HD_SPRITE_ROWS)
+        row >= sprite->stored_rows)
         return 0;
-    return sprite->pixels[column * HD_SPRITE_ROWS + row].height;
+    return sprite->pixels[column * sprite->stored_rows + row].height;
 }
 
 void reset_sprites()

@@ -8,14 +8,26 @@
 
 struct BITMAP;
 
-// Strip capacity: 2048 columns x 256 rows, column-major with 256 rows per
-// column (texel of strip column x, row y is element x * 256 + y).
+// Strip capacity: at most 2048 columns x 256 rows.  A strip is stored
+// column-major with the rows it has and no more (texel of strip column x,
+// row y is element x * stored_rows + y); reads past the stored columns and
+// rows give zero texels, so a frame past the strip is fully transparent.
 enum { HD_SPRITE_COLS = 2048, HD_SPRITE_ROWS = 256 };
 
+// Texels, normals and plain strip when several sprites hold them (sprites of
+// one level load that name the same files); freed with the last holder.
+struct sprite_strip {
+    texel *pixels;
+    normal *normals;
+    BITMAP *plain;
+    int holders;
+};
+
 struct hd_sprite {
-    texel *pixels;     // stored_cols * HD_SPRITE_ROWS, column-major, malloc'd
+    texel *pixels;     // stored_cols * stored_rows, column-major, malloc'd
     normal *normals;   // same indexing as pixels
     int stored_cols;   // strip columns held in pixels/normals (the rest read as zero)
+    int stored_rows;   // rows per stored column: the strip's height, at most 256
     int frame_w, frame_h;
     int x, y;
     int cur_frame;
@@ -29,6 +41,9 @@ struct hd_sprite {
     float anim_phase;
     BITMAP *lit_frame;  // frame_w x frame_h
     BITMAP *plain;      // colour strip, only for kind != 0
+    // Null while the sprite alone owns pixels, normals and plain; otherwise
+    // the record that owns them for every sprite holding them.
+    sprite_strip *strip;
 };
 
 struct sprite_connection {
@@ -45,10 +60,18 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
                           int behaviour, float anim_step, int param, int kind, int frames);
 void destroy_hd_sprite(hd_sprite *sprite);  // null is fine
 
-// A sprite of a cols x rows strip cut into frames, every texel and normal
-// zero, its lit_frame in the mask colour, no plain strip, at (0, 0) with
-// behaviour 0; null when memory or the bitmap cannot be had.  The loader
-// fills one from the pictures; tests paint one themselves.
+// A sprite of its own (place, frames, behaviour, lit_frame) on the strip of
+// `model`, as load_hd_sprite would make it from the model's files: the two
+// hold one copy of the texels, normals and plain strip.  Null (nothing
+// printed) when memory cannot be had or when kind wants a plain strip the
+// model has not got: the caller loads the files instead.
+hd_sprite *share_hd_sprite(hd_sprite *model, int x, int y, int behaviour, float anim_step, int param,
+                           int kind, int frames);
+
+// A sprite of a cols x rows strip cut into frames (rows past 256 are not
+// stored and read as zero), every texel and normal zero, its lit_frame in
+// the mask colour, no plain strip, at (0, 0) with behaviour 0; null when
+// memory or the bitmap cannot be had.  Tests paint one themselves.
 hd_sprite *create_blank_sprite(int cols, int rows, int frames);
 void reset_hd_sprite(hd_sprite *sprite);
 void render_hd_sprite(hd_sprite *sprite);

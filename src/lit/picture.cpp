@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 static void refuse(const char *who, const char *file, const char *reason)
@@ -370,13 +372,45 @@ static const PACKFILE_VTABLE memory_vtable = {
     memory_fwrite, memory_fseek, memory_feof,   memory_ferror,
 };
 
-// Reads `bytes` bytes at `at` of f into out; false when the file has fewer.
-static bool read_at(FILE *f, long long at, long long bytes, std::vector<unsigned char> *out)
+// Reads `bytes` bytes at `at` of f into out (left uncleared: every byte is
+// read into); false when the file has fewer.
+static bool read_at(FILE *f, long long at, long long bytes, std::unique_ptr<unsigned char[]> *out)
 {
-    out->resize((size_t)bytes);
+    out->reset(new (std::nothrow) unsigned char[bytes > 0 ? (size_t)bytes : 1]);
+    if (!*out)
+        return false;
     if (bytes == 0)
         return true;
-    return std::fseek(f, (long)at, SEEK_SET) == 0 && std::fread(out->data(), 1, (size_t)bytes, f) == (size_t)bytes;
+    return std::fseek(f, (long)at, SEEK_SET) == 0 && std::fread(out->get(), 1, (size_t)bytes, f) == (size_t)bytes;
+}
+
+// True for the game's own form, 24 bits stored, where Allegro would turn the
+// picture into 32 bits on loading (the game's colour depth, with the 24 to
+// 32-bit conversion on, as the game and the tests set it).
+static bool decoded_here(const bmp_layout &l)
+{
+    return l.bits == 24 && !l.masked && get_color_depth() == 32 &&
+           (get_color_conversion() & COLORCONV_24_TO_32) != 0;
+}
+
+// Allegro reads such a picture into a 24-bit bitmap, then converts it pixel
+// by pixel with makecol32 of its three bytes; this writes the very pixels
+// into the 32-bit bitmap straight from the file's rows.  (tests/lit compares
+// the two on pictures of every row padding, either way up.)
+static BITMAP *decode_24_to_32(const bmp_layout &l, const unsigned char *rows)
+{
+    const int w = (int)l.w, h = (int)l.h;
+    BITMAP *bmp = create_bitmap_ex(32, w, h);
+    if (!bmp)
+        return nullptr;
+    const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
+    for (int y = 0; y < h; y++) {
+        const unsigned char *src = rows + (l.top_down ? y : h - 1 - y) * l.row_bytes;
+        uint32_t *dst = (uint32_t *)bmp->line[y];
+        for (int x = 0; x < w; x++, src += 3)
+            dst[x] = ((uint32_t)src[2] << rs) | ((uint32_t)src[1] << gs) | ((uint32_t)src[0] << bs);
+    }
+    return bmp;
 }
 
 bool read_picture(const char *file, int max_w, int max_h, picture *out, char *why, int why_size)
@@ -408,26 +442,34 @@ bool read_picture(const char *file, int max_w, int max_h, picture *out, char *wh
         std::fclose(f);
         return false;
     }
-    std::vector<unsigned char> palette, rows;
+    std::unique_ptr<unsigned char[]> palette, rows;
     bool read_ok = read_at(f, l.palette_at, l.colours * l.entry_size, &palette) &&
                    read_at(f, l.data_at, l.row_bytes * l.h, &rows);
     std::fclose(f);
     if (!read_ok) {
-        std::snprintf(why, why_size, "cannot be read (the file changed while it was read?)");
+        std::snprintf(why, why_size, palette && rows ? "cannot be read (the file changed while it was read?)"
+                                                     : "out of memory");
         return false;
     }
 
-    std::vector<unsigned char> plain = plain_copy(l, palette.data(), rows.data());
-    memory_file m = {plain.data(), (long)plain.size(), 0};
-    PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &m);
-    if (!pf) {
-        std::snprintf(why, why_size, "out of memory");
-        return false;
-    }
     PALETTE pal;
     std::memset(pal, 0, sizeof pal);
-    BITMAP *bmp = load_bmp_pf(pf, pal);
-    pack_fclose(pf);
+    BITMAP *bmp = nullptr;
+    if (decoded_here(l)) {
+        bmp = decode_24_to_32(l, rows.get());
+        // The palette Allegro gives with a picture of more than 8 bits.
+        generate_332_palette(pal);
+    } else {
+        std::vector<unsigned char> plain = plain_copy(l, palette.get(), rows.get());
+        memory_file m = {plain.data(), (long)plain.size(), 0};
+        PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &m);
+        if (!pf) {
+            std::snprintf(why, why_size, "out of memory");
+            return false;
+        }
+        bmp = load_bmp_pf(pf, pal);
+        pack_fclose(pf);
+    }
     if (!bmp || bmp->w != l.w || bmp->h != l.h) {
         if (bmp)
             destroy_bitmap(bmp);
@@ -465,6 +507,10 @@ bool load_picture_pair(const char *who, const char *colour_file, const char *bum
 {
     if (!load_picture(who, bump_file, max_w, max_h, bump))
         return false;
+    if (colour_file && bump_file && std::strcmp(colour_file, bump_file) == 0) {
+        *colour = *bump;
+        return true;
+    }
     if (!load_picture(who, colour_file, max_w, max_h, colour)) {
         release_picture(bump);
         return false;
@@ -479,6 +525,14 @@ bool load_picture_pair(const char *who, const char *colour_file, const char *bum
         return false;
     }
     return true;
+}
+
+void release_picture_pair(picture *colour, picture *bump)
+{
+    if (bump->bmp == colour->bmp)
+        bump->bmp = nullptr;
+    release_picture(colour);
+    release_picture(bump);
 }
 
 // Red, green and blue of one pixel, in the picture's own pixel format.
@@ -567,5 +621,18 @@ void fill_normals(const texel *pixels, int w, int h, int stride, normal *normals
             out[y].nx = slope_of[sx] * root_of[sy];
             out[y].ny = slope_of[sy] * root_of[sx];
         }
+    }
+}
+
+void clear_unfilled(texel *pixels, normal *normals, int w, int h, int cols, int stride)
+{
+    for (int x = 0; x < cols; x++) {
+        int texels_from = x < w ? h : 0;
+        int normals_from = x < w - 1 && h > 0 ? h - 1 : 0;
+        if (texels_from < stride)
+            std::memset(pixels + (size_t)x * stride + texels_from, 0, (size_t)(stride - texels_from) * sizeof(texel));
+        if (normals_from < stride)
+            std::memset(normals + (size_t)x * stride + normals_from, 0,
+                        (size_t)(stride - normals_from) * sizeof(normal));
     }
 }

@@ -38,8 +38,12 @@ void release_picture(picture *pic);
 
 // Loads a colour and bump pair of the same size, bump first.  On failure both
 // are released, one line names the file and the reason, and false comes back.
+// A colour file named as its own bump picture is read once: colour and bump
+// then hold the same bitmap.
 bool load_picture_pair(const char *who, const char *colour_file, const char *bump_file, int max_w,
                        int max_h, picture *colour, picture *bump);
+// Releases what a pair still holds, a bitmap held by both once.
+void release_picture_pair(picture *colour, picture *bump);
 
 // Fills texel x * stride + y for every pixel of the pair: r, g, b from the
 // colour picture, height from the bump picture's red.
@@ -49,5 +53,11 @@ void fill_texels(const picture *colour, const picture *bump, texel *pixels, int 
 // right neighbour, the lower neighbour and the texel, into normal
 // x * stride + y.  Gives the same bits as calling cross().
 void fill_normals(const texel *pixels, int w, int h, int stride, normal *normals);
+
+// Zeroes what fill_texels and fill_normals leave unwritten when a w x h
+// picture is held in `cols` columns of `stride` rows: the texels outside the
+// picture, the normals outside its first w - 1 columns and h - 1 rows.
+// Together the three write every element once.
+void clear_unfilled(texel *pixels, normal *normals, int w, int h, int cols, int stride);
 
 #endif

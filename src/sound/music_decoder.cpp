@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 enum music_kind { MUSIC_OGG, MUSIC_MP3 };
 
 // Frames converted per library read: a Vorbis packet seldom gives more.
-enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256 };
+// The probe at opening decodes PROBE_FRAMES.
+enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256, PROBE_FRAMES = 64 };
 
 struct music_decoder {
     int kind;
@@ -27,6 +30,8 @@ struct music_decoder {
     std::FILE *file;           // MUSIC_OGG: the file, read front to back
     OggVorbis_File vf;         // MUSIC_OGG
     mpg123_handle *mh;         // MUSIC_MP3
+    short held[2 * PROBE_FRAMES];  // MUSIC_OGG: the probe's frames, given first
+    long held_frames, held_given;
     short scratch[SCRATCH_FRAMES * 8];
 };
 
@@ -183,6 +188,18 @@ static long read_music(music_decoder *dec, short *out, long frames)
     return dec->kind == MUSIC_OGG ? read_ogg(dec, out, frames) : read_mp3(dec, out, frames);
 }
 
+// The probe's frames not yet given, then the file's.
+static long next_music(music_decoder *dec, short *out, long frames)
+{
+    long held = dec->held_frames - dec->held_given;
+    if (held <= 0)
+        return read_music(dec, out, frames);
+    long n = frames < held ? frames : held;
+    std::memcpy(out, dec->held + 2 * dec->held_given, static_cast<size_t>(n) * 2 * sizeof(short));
+    dec->held_given += n;
+    return n;
+}
+
 // Back to the first sample.  The Vorbis stream starts afresh from the top
 // of the file; libmpg123 seeks exactly, and keeps the MP3's encoder delay
 // and padding cut (gapless decoding).  Either way the last sample of one
@@ -255,10 +272,20 @@ music_decoder *open_music_decoder(const char *name, int loop)
     }
 
     // Music must really come out, and the file must rewind, or the loop
-    // would fail later on the mixing thread: try both now.
-    short probe[2 * 64];
-    long got = read_music(dec, probe, 64);
-    if (got <= 0 || rewind_music(dec) != 0) {
+    // would fail later on the mixing thread: try both now.  An MP3 goes
+    // back to its start at once.  Rewinding a Vorbis stream would read its
+    // headers and build its decoder anew, the dearest part of opening it, so
+    // it goes on from the probe instead, the probe's frames given first; for
+    // the loop only its file must be able to go back, which lseek tells.
+    short probe[2 * PROBE_FRAMES];
+    long got = read_music(dec, probe, PROBE_FRAMES);
+    bool rewinds = got > 0 && (dec->kind == MUSIC_OGG ? lseek(fileno(dec->file), 0, SEEK_CUR) >= 0
+                                                      : rewind_music(dec) == 0);
+    if (dec->kind == MUSIC_OGG && rewinds) {
+        std::memcpy(dec->held, probe, static_cast<size_t>(got) * 2 * sizeof(short));
+        dec->held_frames = got;
+    }
+    if (!rewinds) {
         std::fprintf(stderr, "cannot play the music %s: no sound can be decoded from it\n", name);
         release(dec);
         return nullptr;
@@ -280,7 +307,7 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
 {
     long done = 0;
     while (dec && done < frames && !dec->ended) {
-        long got = read_music(dec, out + 2 * done, frames - done);
+        long got = next_music(dec, out + 2 * done, frames - done);
         if (got > 0) {
             done += got;
             dec->pass_frames += got;

@@ -96,12 +96,12 @@ hd_sprite *make_sprite(int frame_w, int frame_h, int frames, int kind, int x, in
 
 void paint_sprite(hd_sprite *s, int column, int row, int height, int r, int g, int b)
 {
-    texel &t = s->pixels[column * HD_SPRITE_ROWS + row];
+    texel &t = s->pixels[column * s->stored_rows + row];
     t.r = static_cast<unsigned char>(r);
     t.g = static_cast<unsigned char>(g);
     t.b = static_cast<unsigned char>(b);
     t.height = static_cast<unsigned char>(height);
-    normal &n = s->normals[column * HD_SPRITE_ROWS + row];
+    normal &n = s->normals[column * s->stored_rows + row];
     n.nx = height ? -1.0f : 0.0f;
     n.ny = 0.0f;
     // A plain strip is the colour picture itself, mask where nothing is.
@@ -122,7 +122,7 @@ void paint_lit_frame(hd_sprite *s)
     for (int i = 0; i < s->frame_w; i++)
         for (int j = 0; j < s->frame_h; j++) {
             int col = s->cur_frame * s->frame_w + i;
-            const texel *t = col < s->stored_cols ? &s->pixels[col * HD_SPRITE_ROWS + j] : nullptr;
+            const texel *t = col < s->stored_cols && j < s->stored_rows ? &s->pixels[col * s->stored_rows + j] : nullptr;
             int c = (t && t->height) ? makecol(t->r, t->g, t->b) : bitmap_mask_color(s->lit_frame);
             putpixel(s->lit_frame, i, j, c);
         }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/fixtures.h"
+#include "support/heap_count.h"
 #include "support/scratch.h"
 #include "game/game.h"
 #include "state/state.h"
@@ -15,6 +17,7 @@
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/level_files.h"
+#include "levels/level_tables.h"
 #include "levels/warp.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
@@ -428,6 +431,86 @@ TEST_F(Catalogue, RestartPutsTheSpritesBackHome)
         EXPECT_EQ(sprites[i]->counter, 0);
     }
     EXPECT_EQ(sprites[0]->anim_step, 0.9f);
+}
+
+// Sprites that name the same files in one level share one strip, each with
+// its own place, behaviour and lit frame; a fresh start of the level reads
+// the files anew; every level, however often started, gives back all it took.
+TEST_F(Catalogue, SpritesOfOneStripShareItWithinALevelLoad)
+{
+    struct {
+        int number;
+        std::vector<std::vector<int>> groups;  // slots sharing a strip
+    } cases[] = {
+        {2, {{0, 1, 2}, {3, 4, 5}, {6}, {7}, {8}}},
+        {3, {{0, 6}, {1}, {2, 3}, {4}, {5}, {7}}},
+        {6, {{0}, {1}, {2, 3}}},
+        {1, {{0}, {1}, {2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.number));
+        write_level_files(c.number);
+        begin(c.number, 0);
+        for (size_t g = 0; g < c.groups.size(); g++)
+            for (int slot : c.groups[g]) {
+                ASSERT_NE(sprites[slot], nullptr) << slot;
+                const hd_sprite *first = sprites[c.groups[g][0]];
+                EXPECT_EQ(sprites[slot]->pixels, first->pixels) << slot;
+                EXPECT_EQ(sprites[slot]->plain, first->plain) << slot;
+                if (slot != c.groups[g][0]) {
+                    EXPECT_NE(sprites[slot]->lit_frame, first->lit_frame) << slot;
+                }
+                for (size_t other = 0; other < c.groups.size(); other++)
+                    if (other != g) {
+                        EXPECT_NE(sprites[slot]->pixels, sprites[c.groups[other][0]]->pixels) << slot;
+                    }
+                // Its own start, as the level's table gives it.
+                const level_sprite &t = level_contents[c.number - 1].sprites[slot];
+                EXPECT_EQ(sprites[slot]->x, t.x) << slot;
+                EXPECT_EQ(sprites[slot]->y, t.y) << slot;
+                EXPECT_EQ(sprites[slot]->behaviour, t.behaviour) << slot;
+                EXPECT_EQ(sprites[slot]->kind, t.kind) << slot;
+            }
+    }
+}
+
+TEST_F(Catalogue, AFreshStartReadsTheSharedStripAnew)
+{
+    write_level_files(2);
+    begin(2, 0);
+    for (int slot : {0, 1, 2})
+        EXPECT_EQ(hd_sprite_height_at(sprites[slot], 1, 1), 30) << slot;
+    // The strip changes on disk: a fresh start shows the new one, a restart
+    // keeps what is loaded.
+    write_picture_pair("sprite5_c.bmp", "sprite5_b.bmp", 24, 4, 200, 80, 40, 77);
+    begin(2, 1);
+    EXPECT_EQ(hd_sprite_height_at(sprites[0], 1, 1), 30);
+    begin(2, 0);
+    for (int slot : {0, 1, 2}) {
+        EXPECT_EQ(hd_sprite_height_at(sprites[slot], 1, 1), 77) << slot;
+        EXPECT_EQ(sprites[slot]->pixels, sprites[0]->pixels) << slot;
+    }
+    EXPECT_EQ(hd_sprite_height_at(sprites[3], 1, 1), 30);
+}
+
+TEST_F(Catalogue, EveryLevelGivesBackAllItTook)
+{
+    for (int number = 1; number <= 6; number++)
+        write_level_files(number);
+    // Once through, for what the libraries keep from their first use.
+    for (int number = 1; number <= 6; number++)
+        begin(number, 0);
+    reset_sprites();
+    reset_catalogue();
+    long before = heap_blocks_in_use();
+    for (int round = 0; round < 2; round++)
+        for (int number : {2, 3, 6, 2, 1, 4, 5, 3}) {
+            begin(number, 0);
+            begin(number, 1);
+        }
+    reset_sprites();
+    reset_catalogue();
+    EXPECT_EQ(heap_blocks_in_use(), before);
 }
 
 }  // namespace

@@ -203,6 +203,77 @@ TEST_F(BmpForms, EveryFormLoadsAsThePlainFile)
     EXPECT_EQ(14, compared_with_allegro);  // 40-byte header: 9 forms; 12-byte: 5
 }
 
+// The game's own form (24 bits stored) is decoded by our reader itself when
+// the picture ends up in 32 bits; it must give the very pixels and palette
+// Allegro's reader gives, at every row padding, either way up, and whatever
+// the colour depth and conversion say (other settings go to Allegro).
+struct decoding_case {
+    int w, h;
+    int depth, conversion;
+};
+
+TEST_F(BmpForms, GameFormDecodesAsAllegrosReaderDoes)
+{
+    const decoding_case cases[] = {
+        {1, 1, 32, COLORCONV_TOTAL},   {2, 3, 32, COLORCONV_TOTAL},   {3, 2, 32, COLORCONV_TOTAL},
+        {4, 5, 32, COLORCONV_TOTAL},   {5, 1, 32, COLORCONV_TOTAL},   {7, 4, 32, COLORCONV_TOTAL},
+        {640, 80, 32, COLORCONV_TOTAL}, {13, 7, 32, COLORCONV_NONE},  {13, 7, 16, COLORCONV_TOTAL},
+        {13, 7, 24, COLORCONV_TOTAL},  {13, 7, 32, COLORCONV_TOTAL & ~COLORCONV_24_TO_32},
+    };
+    unsigned seed = 5;
+    for (const decoding_case &k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + " at depth " + std::to_string(k.depth) +
+                     ", conversion " + std::to_string(k.conversion));
+        // Random bytes with the mask colour and its near neighbours sprinkled in.
+        std::vector<int> bytes(k.w * k.h * 3);
+        for (int &b : bytes) {
+            seed = seed * 1664525u + 1013904223u;
+            b = (int)(seed >> 24);
+        }
+        for (int i = 0; i < k.w * k.h; i += 3) {
+            bytes[3 * i] = 255;
+            bytes[3 * i + 1] = (i / 3) % 2;
+            bytes[3 * i + 2] = 255;
+        }
+        bmp_picture pic;
+        pic.w = k.w;
+        pic.h = k.h;
+        pic.colour = [&bytes, &k](int x, int y, int *r, int *g, int *b, int *a) {
+            const int *p = &bytes[3 * (y * k.w + x)];
+            *r = p[0], *g = p[1], *b = p[2], *a = 255;
+        };
+        write_bytes("bottom_up.bmp", plain_bmp_bytes(pic, 0));
+        bmp_form top_down = {124, true, 24, BMP_STORED, {0, 0, 0, 0}, 0};
+        write_bytes("top_down.bmp", bmp_bytes(top_down, pic));
+        set_color_depth(k.depth);
+        set_color_conversion(k.conversion);
+        PALETTE want_pal;
+        std::memset(want_pal, 0, sizeof want_pal);
+        BITMAP *want = load_bmp("bottom_up.bmp", want_pal);
+        picture got[2];
+        bool got_ok = load_picture("test", "bottom_up.bmp", 640, 80, &got[0]) &&
+                      load_picture("test", "top_down.bmp", 640, 80, &got[1]);
+        set_color_depth(32);
+        set_color_conversion(COLORCONV_TOTAL);
+        ASSERT_TRUE(want && got_ok);
+        for (const picture &g : got) {
+            ASSERT_EQ(bitmap_color_depth(want), bitmap_color_depth(g.bmp));
+            ASSERT_TRUE(g.bmp->w == want->w && g.bmp->h == want->h);
+            const int row_bytes = want->w * ((bitmap_color_depth(want) + 7) / 8);
+            for (int y = 0; y < want->h; y++)
+                ASSERT_EQ(0, std::memcmp(g.bmp->line[y], want->line[y], row_bytes)) << "row " << y;
+            for (int i = 0; i < 256; i++) {
+                ASSERT_EQ(_rgb_scale_6[want_pal[i].r & 63], g.palette_rgb[i][0]) << i;
+                ASSERT_EQ(_rgb_scale_6[want_pal[i].g & 63], g.palette_rgb[i][1]) << i;
+                ASSERT_EQ(_rgb_scale_6[want_pal[i].b & 63], g.palette_rgb[i][2]) << i;
+            }
+        }
+        destroy_bitmap(want);
+        release_picture(&got[0]);
+        release_picture(&got[1]);
+    }
+}
+
 // Masks narrower than 8 bits are scaled to 0..255 by repeating their bits:
 // the scale Allegro itself uses for 5 and 6 bits.
 TEST_F(BmpForms, NarrowMasksScaleToFullRange)

@@ -11,6 +11,7 @@
 #include "support/heap_count.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 class Sprites : public LitTest {};
@@ -69,16 +70,17 @@ TEST_F(Sprites, LoadStoresTexelsNormalsAndStartValues)
     EXPECT_EQ(0.0f, s->anim_phase);
     EXPECT_EQ(nullptr, s->plain);
     EXPECT_EQ(64, s->stored_cols);
+    EXPECT_EQ(20, s->stored_rows);  // only the rows the strip has
     for (int x = 0; x < 64; x++)
         for (int y = 0; y < HD_SPRITE_ROWS; y++) {
-            const texel &t = s->pixels[x * HD_SPRITE_ROWS + y];
-            const normal &n = s->normals[x * HD_SPRITE_ROWS + y];
             int want = y < 20 ? strip_height(x, y) : 0;
-            ASSERT_EQ(want, t.height) << x << "," << y;
             ASSERT_EQ(want, hd_sprite_height_at(s, x, y));
-            if (y < 20) {
-                ASSERT_EQ((x * 3) % 256, t.r);
-            }
+            if (y >= 20)
+                continue;  // not stored: read as zero
+            const texel &t = s->pixels[x * 20 + y];
+            const normal &n = s->normals[x * 20 + y];
+            ASSERT_EQ(want, t.height) << x << "," << y;
+            ASSERT_EQ((x * 3) % 256, t.r);
             if (x < 63 && y < 19) {
                 normal c;
                 cross(strip_height(x + 1, y), strip_height(x, y + 1), strip_height(x, y), &c);
@@ -161,6 +163,120 @@ TEST_F(Sprites, BadStripsGiveNullOneLineAndReleaseEverything)
     destroy_hd_sprite(s);
 }
 
+// ---- sprites sharing one strip ------------------------------------------------------
+//
+// A sprite made on another's strip is what loading the same files would
+// make, with its own place, frames, behaviour and lit frame; the strip goes
+// with the last sprite holding it, whichever that is.
+
+struct share_case {
+    const char *what;
+    int model_kind, kind, frames;
+    int release_order[3];  // 0 the model, 1 and 2 the two shares
+};
+
+TEST_F(Sprites, ASharedSpriteIsTheLoadedOneOnTheSameStrip)
+{
+    write_strip("share_c.bmp", "share_b.bmp", 48, 10);
+    write_strip("shareplain_c.bmp", "shareplain_unused_b.bmp", 48, 10);
+    const share_case cases[] = {
+        {"lit, model released first", 0, 0, 8, {0, 1, 2}},
+        {"lit, model released last", 0, 0, 4, {2, 1, 0}},
+        {"lit, model released between", 0, 0, 3, {1, 0, 2}},
+        {"plain behind", 1, 1, 8, {0, 2, 1}},
+        {"plain in front", 2, 2, 6, {2, 0, 1}},
+        {"lit on a plain sprite's strip", 2, 0, 8, {0, 1, 2}},
+    };
+    for (const share_case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool plain = k.model_kind != 0;
+        const char *colour = plain ? "shareplain_c.bmp" : "share_c.bmp";
+        const char *bump = plain ? "shareplain_c.bmp" : "share_b.bmp";
+        long before = heap_blocks_in_use();
+        hd_sprite *held[3] = {};
+        held[0] = load_hd_sprite(colour, bump, 10, 20, 2, 0.9f, 5, k.model_kind, 8);
+        ASSERT_NE(nullptr, held[0]);
+        held[1] = share_hd_sprite(held[0], 30 + k.frames, 21, 7, 0.25f, 9, k.kind, k.frames);
+        held[2] = share_hd_sprite(held[1], 50, 22, 11, 0.5f, 3, k.kind, k.frames);
+        hd_sprite *loaded = load_hd_sprite(colour, bump, 30 + k.frames, 21, 7, 0.25f, 9, k.kind, k.frames);
+        ASSERT_TRUE(held[1] && held[2] && loaded);
+        hd_sprite *s = held[1];
+        EXPECT_EQ(held[0]->pixels, s->pixels);
+        EXPECT_EQ(held[0]->normals, s->normals);
+        EXPECT_EQ(held[0]->pixels, held[2]->pixels);
+        EXPECT_NE(held[0]->lit_frame, s->lit_frame);
+        EXPECT_NE(s->lit_frame, held[2]->lit_frame);
+        if (k.kind != 0) {
+            EXPECT_EQ(held[0]->plain, s->plain);
+        }
+        EXPECT_EQ(50, held[2]->x);
+        EXPECT_EQ(11, held[2]->behaviour);
+        // Field for field what loading the files gives.
+        EXPECT_EQ(loaded->x, s->x);
+        EXPECT_EQ(loaded->y, s->y);
+        EXPECT_EQ(loaded->start_x, s->start_x);
+        EXPECT_EQ(loaded->start_y, s->start_y);
+        EXPECT_EQ(loaded->behaviour, s->behaviour);
+        EXPECT_EQ(loaded->anim_step, s->anim_step);
+        EXPECT_EQ(loaded->param, s->param);
+        EXPECT_EQ(loaded->kind, s->kind);
+        EXPECT_EQ(loaded->frames, s->frames);
+        EXPECT_EQ(loaded->frame_w, s->frame_w);
+        EXPECT_EQ(loaded->frame_h, s->frame_h);
+        EXPECT_EQ(loaded->cur_frame, s->cur_frame);
+        EXPECT_EQ(loaded->counter, s->counter);
+        EXPECT_EQ(loaded->anim_phase, s->anim_phase);
+        EXPECT_EQ(loaded->stored_cols, s->stored_cols);
+        EXPECT_EQ(loaded->stored_rows, s->stored_rows);
+        EXPECT_EQ(loaded->plain != nullptr, s->plain != nullptr);
+        const size_t count = (size_t)s->stored_cols * s->stored_rows;
+        EXPECT_EQ(0, std::memcmp(loaded->pixels, s->pixels, count * sizeof(texel)));
+        EXPECT_EQ(0, std::memcmp(loaded->normals, s->normals, count * sizeof(normal)));
+        if (s->plain) {
+            int x = 0, y = 0;
+            EXPECT_FALSE(first_difference(loaded->plain, s->plain, &x, &y)) << "plain strip at " << x << "," << y;
+        }
+        // Lit alike, frame by frame.
+        mx = 40;
+        my = 25;
+        fintensity = 6.0f;
+        for (int frame = 0; frame < k.frames; frame++) {
+            s->cur_frame = loaded->cur_frame = frame;
+            render_hd_sprite(s);
+            render_hd_sprite(loaded);
+            int x = 0, y = 0;
+            EXPECT_FALSE(first_difference(loaded->lit_frame, s->lit_frame, &x, &y))
+                << "frame " << frame << " at " << x << "," << y;
+        }
+        destroy_hd_sprite(loaded);
+        for (int i : k.release_order) {
+            destroy_hd_sprite(held[i]);
+            held[i] = nullptr;
+            // Those still held keep their strip.
+            for (hd_sprite *other : held)
+                if (other) {
+                    EXPECT_EQ((7 * 3) % 256, other->pixels[7 * 10 + 4].r);
+                }
+        }
+        EXPECT_EQ(before, heap_blocks_in_use());
+    }
+}
+
+TEST_F(Sprites, NoShareWithoutTheStripTheKindNeeds)
+{
+    write_strip("lit_c.bmp", "lit_b.bmp", 16, 4);
+    hd_sprite *model = load_hd_sprite("lit_c.bmp", "lit_b.bmp", 0, 0, 2, 0.5f, 5, 0, 8);
+    ASSERT_NE(nullptr, model);
+    long before = heap_blocks_in_use();
+    // A plain sprite needs the colour strip, which a lit sprite does not keep.
+    EXPECT_EQ(nullptr, share_hd_sprite(model, 1, 2, 3, 0.5f, 5, 1, 8));
+    EXPECT_EQ(nullptr, share_hd_sprite(model, 1, 2, 3, 0.5f, 5, 0, 0));
+    EXPECT_EQ(nullptr, share_hd_sprite(nullptr, 1, 2, 3, 0.5f, 5, 0, 8));
+    EXPECT_EQ(nullptr, model->strip);
+    EXPECT_EQ(before, heap_blocks_in_use());
+    destroy_hd_sprite(model);
+}
+
 TEST_F(Sprites, ResetPutsTheSpriteBackAndPrintsItsStart)
 {
     hd_sprite *s = blank_sprite(40, 10, 8);
@@ -193,8 +309,8 @@ TEST_F(Sprites, LightingExamples)
     s->y = 20;
     s->cur_frame = 1;
     // Frame 1 column 2 (strip column 6), row 3: level position (102, 23).
-    texel &t = s->pixels[6 * HD_SPRITE_ROWS + 3];
-    normal &n = s->normals[6 * HD_SPRITE_ROWS + 3];
+    texel &t = s->pixels[6 * s->stored_rows + 3];
+    normal &n = s->normals[6 * s->stored_rows + 3];
     t = texel{200, 100, 50, 30};
     n = normal{-0.5f, 0.0f};
     mx = 108;
@@ -224,8 +340,8 @@ TEST_F(Sprites, LightingExamples)
 TEST_F(Sprites, FramePastTheStripIsTransparent)
 {
     hd_sprite *s = blank_sprite(40, 8, 8);
-    random_relief(7, 40, 8, HD_SPRITE_ROWS, s->pixels, s->normals, 0);
-    for (int i = 0; i < 40 * HD_SPRITE_ROWS; i++)
+    random_relief(7, 40, 8, s->stored_rows, s->pixels, s->normals, 0);
+    for (int i = 0; i < 40 * s->stored_rows; i++)
         if (s->pixels[i].height == 0)
             s->pixels[i].height = 1;
     mx = 3;
@@ -303,7 +419,7 @@ TEST_F(Sprites, RendererEqualsReference)
     unsigned seed = 3;
     for (const sprite_scene &k : scenes) {
         hd_sprite *s = blank_sprite(k.cols, k.rows, k.frames);
-        random_relief(seed++, k.cols, k.rows, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+        random_relief(seed++, k.cols, k.rows, s->stored_rows, s->pixels, s->normals, 6);
         s->x = k.x;
         s->y = k.y;
         s->cur_frame = k.cur_frame;
@@ -377,7 +493,7 @@ TEST_F(Sprites, OnlySpritesOutOfViewAreLeftUnlit)
     active_page = create_bitmap(FRAME_W, FRAME_H);
     scroll = 100;
     hd_sprite *s = blank_sprite(40, 12, 4);  // frames 10 x 12
-    random_relief(11, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    random_relief(11, 40, 12, s->stored_rows, s->pixels, s->normals, 6);
     s->cur_frame = 2;
     fintensity = 6.0f;
     for (const view_case &k : view_cases) {
@@ -409,7 +525,7 @@ TEST_F(Sprites, ASpriteComingIntoViewIsLitForItsNewPlace)
     active_page = create_bitmap(FRAME_W, FRAME_H);
     scroll = 0;
     hd_sprite *s = blank_sprite(40, 12, 4);
-    random_relief(12, 40, 12, HD_SPRITE_ROWS, s->pixels, s->normals, 6);
+    random_relief(12, 40, 12, s->stored_rows, s->pixels, s->normals, 6);
     s->x = 50;
     s->y = 20;
     mx = 55;

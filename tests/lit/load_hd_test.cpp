@@ -2,6 +2,7 @@
 // starting overlay, and the refusal of bad picture files.
 #include "lit/fixtures.h"
 #include "lit/hd_image.h"
+#include "lit/lighting.h"
 #include "lit/lit_test.h"
 #include "lit/picture.h"
 
@@ -132,6 +133,28 @@ TEST_F(LoadHd, LevelSizedPairGivesTexelsNormalsAndOverlay)
             ASSERT_EQ(want, rgb_at(image->overlay, x, y)) << x << "," << y;
         }
     destroy_hd(image);
+}
+
+// The unlit overlay is painted a row at a time; it must hold the very pixels
+// the renderer's column writer gives for no light at all.
+TEST_F(LoadHd, UnlitOverlayIsWhatTheColumnWriterWritesUnlit)
+{
+    const int sizes[][2] = {{640, 80}, {30, 12}, {1, 1}, {7, 80}};
+    for (const auto &size : sizes) {
+        write_pair("unlit_c.bmp", "unlit_b.bmp", size[0], size[1]);
+        hd_image *image = load_hd("unlit_c.bmp", "unlit_b.bmp");
+        ASSERT_NE(nullptr, image);
+        BITMAP *want = create_bitmap(image->w, image->h);
+        clear_to_color(want, makecol(1, 2, 3));
+        for (int x = 0; x < image->w; x++)
+            write_lit_column(want, x, 0, image->pixels + x * HD_IMAGE_ROWS, nullptr, image->h);
+        for (int y = 0; y < image->h; y++)
+            for (int x = 0; x < image->w; x++)
+                ASSERT_EQ(getpixel(want, x, y), getpixel(image->overlay, x, y))
+                    << size[0] << "x" << size[1] << " at " << x << "," << y;
+        destroy_bitmap(want);
+        destroy_hd(image);
+    }
 }
 
 TEST_F(LoadHd, SmallerPictureLeavesTheRestZero)

@@ -71,9 +71,9 @@ void reference_render_hd_sprite(hd_sprite *sprite)
         for (int j = 0; j <= sprite->frame_h - 1; j++) {
             int px = sprite->x + (i - sprite->cur_frame * sprite->frame_w);
             int py = sprite->y + j;
-            bool stored = i >= 0 && i < sprite->stored_cols && j < HD_SPRITE_ROWS;
-            const texel &t = stored ? sprite->pixels[i * HD_SPRITE_ROWS + j] : zero_texel;
-            const normal &n = stored ? sprite->normals[i * HD_SPRITE_ROWS + j] : zero_normal;
+            bool stored = i >= 0 && i < sprite->stored_cols && j < sprite->stored_rows;
+            const texel &t = stored ? sprite->pixels[i * sprite->stored_rows + j] : zero_texel;
+            const normal &n = stored ? sprite->normals[i * sprite->stored_rows + j] : zero_normal;
             float light = term((float)(mx - px), (float)(my - py), fintensity, n);
             putpixel(sprite->lit_frame, i - sprite->cur_frame * sprite->frame_w, j, lit_colour(t, light));
         }
