@@ -11,8 +11,10 @@
 #include "route/pilot.h"
 
 #include "game/game.h"
-#include "state/state.h"
 #include "game/tick.h"
+#include "game/timedemo.h"
+#include "state/files.h"
+#include "state/state.h"
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
@@ -67,17 +69,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tour: cannot create the output folder %s\n", out.c_str());
         return 1;
     }
-    if (chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "tour: cannot enter the data folder %s\n", argv[1]);
-        return 1;
-    }
-    install_allegro(SYSTEM_NONE, &errno, std::atexit);
-    set_color_depth(32);
-    set_color_conversion(COLORCONV_TOTAL);
-    FONT *font_bmp = load_bitmap_font("font.bmp", nullptr, nullptr);
-    if (!font_bmp)
-        std::fprintf(stderr, "tour: cannot load font.bmp; the text strips stay dark\n");
-    BITMAP *page = create_bitmap(FRAME_W, FRAME_H);
+    set_data_folder(argv[1]);
 
     struct route {
         int from, target;
@@ -85,19 +77,18 @@ int main(int argc, char **argv)
     const route routes[] = {{1, 2}, {2, 3}, {3, 4}, {4, 6}, {4, 5}, {6, 4}, {5, 1}};
     int failures = 0;
     for (const route &r : routes) {
-        reset_all_state();
-        active_page = page;
-        letters = font_bmp;
-        destroy_text_line(header);
-        destroy_text_line(footer);
-        header = create_text_line();
-        footer = create_text_line();
+        // The game as start-up leaves it, without a display or sound.
+        if (!make_headless_game()) {
+            std::fprintf(stderr, "tour: out of memory\n");
+            return 1;
+        }
         std::srand(seed);
         current_level = r.from;
         beginlevel(r.from, 0);
         if (!level) {
             std::fprintf(stderr, "tour: level %i did not load\n", r.from);
             failures++;
+            release_game_records();
             continue;
         }
         pilot_begin(r.target);
@@ -149,6 +140,7 @@ int main(int argc, char **argv)
             failures++;
         }
         destroy_bitmap(sheet);
+        release_game_records();
     }
     return failures ? 1 : 0;
 }
