@@ -22,10 +22,8 @@
 #include "text/text_line.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
@@ -39,18 +37,6 @@ const int MAX_TICKS = 9000;
 const int PER_ROW = 5;
 const int GAP = 2;
 
-// Absolute, so that the sheets land where asked after the move into the data
-// folder.
-std::string absolute(const std::string &path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char here[PATH_MAX];
-    if (!getcwd(here, sizeof here))
-        return path;
-    return std::string(here) + "/" + path;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -59,7 +45,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s DATA_FOLDER OUTPUT_FOLDER [EVERY [SEED]]\n", argv[0]);
         return 2;
     }
-    std::string out = absolute(argv[2]);
+    std::string out = argv[2];
     int every = argc > 3 ? std::atoi(argv[3]) : 30;
     if (every < 1)
         every = 1;
