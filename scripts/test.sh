@@ -4,5 +4,10 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/build.sh
-cd build
-ctest --output-on-failure -j "$(nproc)"
+(cd build && ctest --output-on-failure -j "$(nproc)")
+
+# Sanitizers: the unit tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in ./build-asan, then a minute of random play of
+# each program built so (both at once).
+sh scripts/sanitize.sh
+sh scripts/soak.sh --seconds 60

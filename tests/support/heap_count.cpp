@@ -1,7 +1,9 @@
 // The malloc family of a test program, passed on to the C library's own
 // entry points (__libc_malloc and friends; glibc allows replacing malloc this
 // way) and counting the blocks in use: each allocation adds one, each free
-// takes one away.
+// takes one away.  Under AddressSanitizer its allocator stays in charge (a
+// malloc of ours would hide every block from its checks) and the count comes
+// from the hooks it calls on every allocation and every release.
 #include "support/heap_count.h"
 
 #include <atomic>
@@ -9,8 +11,27 @@
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer its own allocator (and leak checker) is in charge.
-long heap_blocks_in_use() { return 0; }
+
+// AddressSanitizer's allocator interface (GCC ships no header for it).
+// Realloc reaches the hooks as an allocation and a release, like the count
+// below does.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, size_t),
+                                                         void (*free_hook)(const volatile void *));
+
+static std::atomic<long> blocks{0};
+
+static void block_allocated(const volatile void *, size_t) { blocks.fetch_add(1); }
+static void block_released(const volatile void *) { blocks.fetch_sub(1); }
+
+// Installed before the program's own static objects are made, so that a
+// block released later was counted when it was made.
+__attribute__((constructor(101))) static void install_counting_hooks()
+{
+    __sanitizer_install_malloc_and_free_hooks(block_allocated, block_released);
+}
+
+long heap_blocks_in_use() { return blocks.load(); }
+
 #else
 
 extern "C" {

@@ -7,8 +7,9 @@
 #ifndef GLOWMITES_TESTS_SUPPORT_HEAP_COUNT_H
 #define GLOWMITES_TESTS_SUPPORT_HEAP_COUNT_H
 
-// Heap blocks allocated and not yet freed, over the whole process; always 0
-// under AddressSanitizer, whose own allocator is then in charge.
+// Heap blocks allocated and not yet freed, over the whole process (under
+// AddressSanitizer, those allocated since just before the program's static
+// objects were made).
 long heap_blocks_in_use();
 
 #endif
