@@ -22,27 +22,36 @@ export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_SANITIZE=ON -DGLOW_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$(nproc)"
 
-# Every report goes to a file of its own in build-asan/sanitizer-reports, so
-# that none is lost in a test's captured output, a child process or a test
-# that expects a failure.
+# Every AddressSanitizer and LeakSanitizer report goes to a file of its own
+# in build-asan/sanitizer-reports, so that none is lost in a test's captured
+# output, a child process or a test that expects a failure.
+# UndefinedBehaviorSanitizer (in this runtime) writes only to standard error
+# and ends the program there: CTest's log of every test's output is searched
+# for its reports.  The asset generator already ran under the sanitizers to
+# make build-asan/data; the test that runs it twice more to compare the
+# files adds nothing here (the normal build runs it).
 reports="$top/build-asan/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 status=0
 (
     export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/report"
-    export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/report"
     cd build-asan
-    ctest -L unit --output-on-failure -j "$(nproc)"
+    ctest -L unit -E '^Reproducible\.' --output-on-failure -j "$(nproc)"
 ) || status=$?
 
+log="$top/build-asan/Testing/Temporary/LastTest.log"
+if [ -f "$log" ] && grep -q -E 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log"; then
+    grep -n -B 2 -A 20 -E 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log" \
+        >"$reports/from-test-output.txt"
+fi
 found=$(find "$reports" -type f | sort)
 if [ -n "$found" ]; then
     for f in $found; do
         echo "=== sanitizer report $f" >&2
         cat "$f" >&2
     done
-    echo "sanitize: $(echo "$found" | wc -l) sanitizer report(s) in $reports" >&2
+    echo "sanitize: sanitizer report(s) in $reports" >&2
     exit 1
 fi
 if [ "$status" -ne 0 ]; then

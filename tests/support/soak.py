@@ -87,37 +87,66 @@ def resident_kb(pid):
     return rss, threads
 
 
+def cpu_seconds(pid):
+    """User and system time of a live process so far, or None."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def sanitizer_environment():
     return {
         # quarantine_size_mb=0: see the trend above.
-        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:quarantine_size_mb=0",
+        # fast_unwind_on_malloc=0: the whole stack of every allocation, through
+        # the libraries built without frame pointers, so that a leak of
+        # Allegro's sound driver shows the install_sound it is suppressed by.
+        "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1:quarantine_size_mb=0:fast_unwind_on_malloc=0",
         "LSAN_OPTIONS": "suppressions=" + SUPPRESSIONS,
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
     }
 
 
-def write_spot_pictures(folder, seconds):
-    """A picture sequence (frames/fNNNNN.bmp) of a bright 5x5 spot going
-    round an ellipse in a dark 160x120 camera picture, long enough for the
-    whole soak at 15 pictures a second (the last picture stays in view after
-    the end anyway).  The positions are drawn once; the sequence is links to
-    them, a step every second picture."""
+def write_spot_pictures(folder, seconds, rng):
+    """A picture sequence (frames/fNNNNN.bmp) for the camera: a bright 5x5
+    spot in a dark 160x120 picture, going round an ellipse (a step every
+    second picture), now and then jumping to a random place for two seconds
+    or gone for one, long enough for the whole soak at 15 pictures a second
+    (the last picture stays in view after the end anyway).  The pictures are
+    drawn once; the sequence is links to them."""
     spots = os.path.join(folder, "spots")
     frames = os.path.join(folder, "frames")
     os.makedirs(spots)
     os.makedirs(frames)
-    positions = 48
-    for i in range(positions):
-        angle = 2 * math.pi * i / positions
-        cx, cy = int(80 + 55 * math.cos(angle)), int(60 + 40 * math.sin(angle))
 
-        def colour(x, y, cx=cx, cy=cy):
+    def spot(name, cx, cy):
+        def colour(x, y):
             return (255, 255, 255) if abs(x - cx) <= 2 and abs(y - cy) <= 2 else (0, 0, 0)
-        write_bmp(os.path.join(spots, "spot%02d.bmp" % i), 160, 120, colour)
+        path = os.path.join(spots, name)
+        write_bmp(path, 160, 120, colour)
+        return path
+
+    around = []
+    for i in range(48):
+        angle = 2 * math.pi * i / 48
+        around.append(spot("round%02d.bmp" % i, int(80 + 55 * math.cos(angle)), int(60 + 40 * math.sin(angle))))
+    jumps = [spot("jump%02d.bmp" % i, rng.randrange(3, 157), rng.randrange(3, 117)) for i in range(12)]
+    dark = spot("dark.bmp", -10, -10)
+    sequence = []
     count = int(seconds * CAMERA_RATE * 1.2) + 300
-    for i in range(count):
-        os.symlink(os.path.join(spots, "spot%02d.bmp" % ((i // 2) % positions)),
-                   os.path.join(frames, "f%05d.bmp" % i))
+    while len(sequence) < count:
+        step = rng.randrange(48)
+        for _ in range(rng.randrange(60, 200)):  # 4 to 13 seconds round the ellipse
+            sequence.append(around[step // 2 % 48])
+            step += 1
+        if rng.random() < 0.7:
+            sequence += [rng.choice(jumps)] * 2 * CAMERA_RATE
+        else:
+            sequence += [dark] * CAMERA_RATE
+    for i, picture in enumerate(sequence[:count]):
+        os.symlink(picture, os.path.join(frames, "f%05d.bmp" % i))
     return os.path.join(frames, "f%05d.bmp")
 
 
@@ -160,9 +189,9 @@ class Soak:
                 self.say("sound: none (no sound server; ALSA finds no device)")
             args = ["--data", self.data]
             if self.name == "camera":
-                source = write_spot_pictures(os.path.join(work, "camera"), self.seconds)
+                source = write_spot_pictures(os.path.join(work, "camera"), self.seconds, self.rng)
                 args += ["--camera-source", source]
-                self.say("camera: a bright spot going round, %s" % source)
+                self.say("camera: a bright spot going round, jumping, gone now and then: %s" % source)
             game = Game(self.program, env, args=args, mark=False, cwd=work)
             self.play(x, game, work)
             self.finish(x, game)
@@ -195,6 +224,7 @@ class Soak:
         shots_seen = 0
         shots_at_line = 0
         last_line = 0.0
+        cpu_at_line = cpu_seconds(game.proc.pid) or 0.0
         sss = os.path.join(work, "sss")
         x.xdotool("mousemove", "320", "240")
         while True:
@@ -216,8 +246,11 @@ class Soak:
                 shots_seen = max(shots_seen, self.tidy_shots(sss))
                 levels = game.stdout().count("STARTING LEVEL")
                 at = now - start
-                self.say("%4.0f s  RSS %7.1f MB  threads %2s  screenshots %5d  levels started %d"
-                         % (at, (rss or 0) / 1024.0, threads, shots_seen, levels))
+                cpu = cpu_seconds(game.proc.pid) or cpu_at_line
+                self.say("%4.0f s  RSS %7.1f MB  threads %2s  CPU %3.0f %%  screenshots %5d  levels started %d"
+                         % (at, (rss or 0) / 1024.0, threads, 100 * (cpu - cpu_at_line) / (at - last_line),
+                            shots_seen, levels))
+                cpu_at_line = cpu
                 # While S is held the main loop saves a screenshot every
                 # pass: S held for a good second since the last line (a
                 # second before now, for the file to appear) and none saved
