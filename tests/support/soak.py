@@ -51,8 +51,8 @@ SAMPLE_EVERY = 1.0  # seconds between memory samples
 LINE_EVERY = 10.0  # seconds between printed memory lines
 WARM_UP_SECONDS = 20.0
 WARM_UP_SHARE = 0.1
-GROWTH_LIMIT_MB = 8.0
-GROWTH_LIMIT_SHARE = 0.05
+GROWTH_LIMIT_MB = 3.0
+GROWTH_LIMIT_SHARE = 0.03
 ESCAPE_PATIENCE = 120.0  # seconds for the program to end (the leak check runs then)
 CAMERA_RATE = 15  # pictures a second the game reads from a picture sequence
 
@@ -340,8 +340,11 @@ class Soak:
         if not found:
             self.say("sanitizer reports: none")
             return
-        summaries = [line for line in lines if "SUMMARY:" in line]
-        self.failures.append("%d sanitizer report(s): %s" % (max(1, len(summaries)), "; ".join(summaries)))
+        # A report of AddressSanitizer or LeakSanitizer ends with its summary;
+        # one of UndefinedBehaviorSanitizer is its "runtime error" line.
+        summaries = [line.strip() for line in lines
+                     if "SUMMARY:" in line or ("runtime error:" in line and "SUMMARY:" not in stderr)]
+        self.failures.append("sanitizer report: " + "; ".join(summaries))
         shown = lines[max(0, found[0] - 2):]
         self.say("sanitizer reports (standard error from the first):")
         self.say("\n".join(shown[:300]))
