@@ -3,8 +3,8 @@ build-asan) played at random for a while, each under a private Xvfb (and a
 private PulseAudio, so that the music's feeder threads run), in a temporary
 working folder.  xdotool moves the pointer at random, holds either button
 and now and then S (screenshots into sss/); glowmites-camera watches a
-picture sequence of a bright spot going round.  At the end Escape ends the
-program.
+picture sequence of a bright spot going round, jumping and going out.  At
+the end Escape ends the program.
 
 Every 10 s it prints each program's resident memory; at the end the
 sanitizer reports (AddressSanitizer, LeakSanitizer at exit,
@@ -244,12 +244,12 @@ class Soak:
             if now >= next_line:
                 rss, threads = resident_kb(game.proc.pid)
                 shots_seen = max(shots_seen, self.tidy_shots(sss))
-                levels = game.stdout().count("STARTING LEVEL")
+                started = re.findall(r"STARTING LEVEL (\d+)", game.stdout())
                 at = now - start
                 cpu = cpu_seconds(game.proc.pid) or cpu_at_line
-                self.say("%4.0f s  RSS %7.1f MB  threads %2s  CPU %3.0f %%  screenshots %5d  levels started %d"
+                self.say("%4.0f s  RSS %7.1f MB  threads %2s  CPU %3.0f %%  screenshots %5d  level starts %3d (now %s)"
                          % (at, (rss or 0) / 1024.0, threads, 100 * (cpu - cpu_at_line) / (at - last_line),
-                            shots_seen, levels))
+                            shots_seen, len(started), started[-1] if started else "-"))
                 cpu_at_line = cpu
                 # While S is held the main loop saves a screenshot every
                 # pass: S held for a good second since the last line (a
