@@ -1,12 +1,12 @@
 #!/bin/sh
 # The sanitizer build: configures ./build-asan with AddressSanitizer (leak
-# checking on) and UndefinedBehaviorSanitizer (GLOW_SANITIZE), builds
-# everything but the benchmarks (the two programs too, for scripts/soak.sh),
-# and runs the unit tests (CTest label "unit") under them.  Fails on a failing
-# test and on any sanitizer report, whichever process made it.  Leaks that
-# belong to other libraries are suppressed in tests/support/lsan.supp, each
-# with its reason; the end-to-end and sound tests are left to the normal
-# build (scripts/test.sh).
+# checking on) and UndefinedBehaviorSanitizer (GLOW_SANITIZE), builds the
+# unit tests, the asset generator with the game's files it makes, and the
+# two programs (for scripts/soak.sh), and runs the unit tests (CTest label
+# "unit") under them.  Fails on a failing test and on any sanitizer report,
+# whichever process made it.  Leaks that belong to other libraries are
+# suppressed in tests/support/lsan.supp, each with its reason; the
+# end-to-end and sound tests are left to the normal build (scripts/test.sh).
 set -e
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -20,7 +20,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_SANITIZE=ON -DGLOW_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$(nproc)"
+cmake --build build-asan -j "$(nproc)" --target unit_tests glowmites-mouse glowmites-camera assets
 
 # Every AddressSanitizer and LeakSanitizer report goes to a file of its own
 # in build-asan/sanitizer-reports, so that none is lost in a test's captured
