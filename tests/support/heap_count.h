@@ -1,4 +1,4 @@
-// Counting of the heap blocks in use, for the tests that a load, a failed
+// Counting of the heap blocks (and bytes) in use, for the tests that a load, a failed
 // load or a stream releases everything it obtained.  Linking heap_count.cpp
 // (the library glow_heap_count) into a test program puts a counter in front
 // of the C library's allocator, which every library of the program uses.
@@ -10,5 +10,7 @@
 // Heap blocks allocated and not yet freed, over the whole process; always 0
 // under AddressSanitizer, whose own allocator is then in charge.
 long heap_blocks_in_use();
+// Their usable bytes (what the allocator handed out); 0 under AddressSanitizer.
+long heap_bytes_in_use();
 
 #endif
