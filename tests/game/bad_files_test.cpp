@@ -243,8 +243,9 @@ TEST_F(BadFiles, EveryDamagedFileIsNamedOrUsedAndTheGamePlaysOn)
             }
             std::string err = play_every_level();
             const bool named = err.find(name) != std::string::npos;
-            if (d.must_name(kind))
+            if (d.must_name(kind)) {
                 EXPECT_TRUE(named) << name << ", " << d.name << ": not named in\n" << err;
+            }
             char row[160];
             std::snprintf(row, sizeof row, "  %-20s %-24s %s\n", name.c_str(), d.name, named ? "named" : "used");
             table += row;
