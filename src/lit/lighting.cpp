@@ -231,13 +231,13 @@ static inline __attribute__((always_inline)) void light_blocks(
 {
     typedef typename lanes<W>::f V;
     V sum[N];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int n = 0; n < N; n++)
         sum[n] = V{};
     if (KEPT) {
         // The blocks' rows and normals, and each light's particulars, once.
         unsigned r[N];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int n = 0; n < N; n++)
             r[n] = blocks[n] * W;
         for (int j = 0; j < count; j++) {
@@ -246,7 +246,7 @@ static inline __attribute__((always_inline)) void light_blocks(
             const V *x = l.negative ? minus_nxs : nxs;
             V strength;
             fill(strength, l.neg_strength);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int n = 0; n < N; n++) {
                 V va, vb, vk;
                 std::memcpy(&va, a + r[n], sizeof va);
@@ -260,7 +260,7 @@ static inline __attribute__((always_inline)) void light_blocks(
         }
     } else {
         for (int j = 0; j < count; j++) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int n = 0; n < N; n++) {
                 const unsigned b = blocks[n];
                 V e;
@@ -269,7 +269,7 @@ static inline __attribute__((always_inline)) void light_blocks(
             }
         }
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int n = 0; n < N; n++)
         store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
 }
@@ -347,15 +347,20 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         std::memcpy(sums + r0, &zero, sizeof zero);
         std::memcpy(colours + r0, &colour, sizeof colour);
     }
-    // Up to three lit blocks at a time: independent sums under way together,
-    // and each light's particulars read once for all of them.
+    // Up to five lit blocks at a time: independent sums under way together
+    // (a level column of 79 rows is five blocks of 16 lanes, so the widest
+    // path lights it in one go), and each light's particulars read once for
+    // all of them.
     int i = 0;
-    for (; lit_count - i >= 3; i += 3)
-        light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
-    if (lit_count - i == 2)
-        light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
-    else if (lit_count - i == 1)
-        light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    for (; lit_count - i >= 5; i += 5)
+        light_blocks<W, KEPT, 5>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    switch (lit_count - i) {
+    case 4: light_blocks<W, KEPT, 4>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 3: light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 2: light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 1: light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    default: break;
+    }
 }
 
 // Turns T rows of T lanes into T columns (a tile of colours worked column by
