@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,9 @@ struct direction_row {
 };
 
 static direction_row direction_rows[DIR_COLUMNS];
+static_assert(offsetof(direction_row, b) == DIR_Q_COUNT * sizeof(float) &&
+                  offsetof(direction_row, k) == 2 * DIR_Q_COUNT * sizeof(float),
+              "a row's b and k follow its a at DIR_Q_COUNT and 2 * DIR_Q_COUNT");
 static bool direction_filled[DIR_COLUMNS];
 
 // Fills row adx of the table (kept out of the vector paths: it runs once per row).
@@ -82,18 +86,28 @@ struct run_light {
     int offset, table_lo, table_hi;  // rows table_lo .. table_hi - 1 at index r + offset
 };
 
-// One light made ready for the lanes of one column.  A block of rows wholly
-// inside table_lo .. table_hi - 1 takes its directions from `row`, any other
-// block from the formula.  `whole`: every block of the column does.
+// One light made ready for the lanes of one column some of whose blocks work
+// the formula out.  A block of rows wholly inside table_lo .. table_hi - 1
+// takes its directions from `row`, any other block from the formula.
 struct prepared_light {
     const direction_row *row;
     int offset, table_lo, table_hi;
-    bool whole;
     bool negative;  // dx < 0
     float sign;     // of dx: a = |dx| / d times this
     float neg_strength;
     float fdx, strength;
     int dy0;
+};
+
+// One light made ready for a column all of whose blocks take their
+// directions from the table, as light_blocks reads it for every block: where
+// its a values for row 0 are (its b and k follow at DIR_Q_COUNT and
+// 2 * DIR_Q_COUNT), -S, and whether dx < 0.  Kept small, since it is made
+// again for every column.
+struct kept_light {
+    const float *a;
+    float neg_strength;
+    int negative;
 };
 
 // How the 32-bit colours are packed (makecol's shifts) and the mask colour.
@@ -225,7 +239,7 @@ static inline __attribute__((always_inline)) void store_block(const typename lan
 // for bit, so a negative dx takes -nx.
 template <int W, bool KEPT, int N>
 static inline __attribute__((always_inline)) void light_blocks(
-    const prepared_light *lights, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
+    const prepared_light *lights, const kept_light *kept, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
     const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
     const colour_packing &p, float *sums, uint32_t *colours)
 {
@@ -241,8 +255,8 @@ static inline __attribute__((always_inline)) void light_blocks(
         for (int n = 0; n < N; n++)
             r[n] = blocks[n] * W;
         for (int j = 0; j < count; j++) {
-            const prepared_light &l = lights[j];
-            const float *a = l.row->a + l.offset, *b = l.row->b + l.offset, *k = l.row->k + l.offset;
+            const kept_light &l = kept[j];
+            const float *a = l.a, *b = l.a + DIR_Q_COUNT, *k = l.a + 2 * DIR_Q_COUNT;
             const V *x = l.negative ? minus_nxs : nxs;
             V strength;
             fill(strength, l.neg_strength);
@@ -286,7 +300,8 @@ static inline __attribute__((always_inline)) void light_blocks(
 // (and writes the unlit ones), the second lights the others up to three at a
 // time, so that independent sums are under way together.
 template <int W, bool KEPT>
-static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
+static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, const kept_light *kept,
+                                                             int count,
                                                              const texel *pixels, const normal *normals, int rows,
                                                              int readable, const colour_packing &p, float *sums,
                                                              uint32_t *colours)
@@ -353,12 +368,12 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     // all of them.
     int i = 0;
     for (; lit_count - i >= 5; i += 5)
-        light_blocks<W, KEPT, 5>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+        light_blocks<W, KEPT, 5>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
     switch (lit_count - i) {
-    case 4: light_blocks<W, KEPT, 4>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 3: light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 2: light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 1: light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 4: light_blocks<W, KEPT, 4>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 3: light_blocks<W, KEPT, 3>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 2: light_blocks<W, KEPT, 2>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 1: light_blocks<W, KEPT, 1>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
     default: break;
     }
 }
@@ -444,12 +459,26 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
     // The lights reaching the current column, in order: which changes only at
     // a light's first column and after its last.
     prepared_light prepared[MAX_RUN_LIGHTS];
+    kept_light kept_lights[MAX_RUN_LIGHTS];
     int member[MAX_RUN_LIGHTS];
+    bool whole[MAX_RUN_LIGHTS];  // every block of every column has its directions kept
     int n = 0, next_change = 0;
     float sums[SEGMENT_ROWS];
     uint32_t tile[T][SEGMENT_ROWS + T];
     std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
     const run_output &o = s.out;
+    // The rows of the direction table the run needs, filled before the
+    // columns, which then only look them up: light j meets dx from
+    // dx - last to dx - first.
+    for (int j = 0; j < s.count; j++) {
+        const run_light &l = s.lights[j];
+        if (!l.table || l.first > l.last)
+            continue;
+        long long lo = (long long)l.dx - l.last, hi = (long long)l.dx - l.first;
+        long long from = lo > 0 ? lo : hi < 0 ? -hi : 0, to = hi > -lo ? hi : -lo;
+        for (long long adx = from; adx <= to && adx < DIR_COLUMNS; adx++)
+            direction_for((int)adx);
+    }
     for (int c0 = 0; c0 < s.columns; c0 += T) {
         const int group = s.columns - c0 < T ? s.columns - c0 : T;
         for (int c = c0; c < c0 + group; c++) {
@@ -473,10 +502,20 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                     q.strength = l.strength;
                     q.neg_strength = l.neg_strength;
                     q.dy0 = l.dy0;
+                    whole[n - 1] = l.table && l.table_lo <= 0 && l.table_hi >= covered;
                 }
             }
+            // Most columns have every light's directions kept for all their
+            // rows: then each light needs only where its row of the table is.
             bool kept = true;
-            for (int m = 0; m < n; m++) {
+            for (int m = 0; m < n && kept; m++) {
+                const run_light &l = s.lights[member[m]];
+                const int dx = (int)((unsigned)l.dx - (unsigned)c);
+                const unsigned adx = dx < 0 ? 0u - (unsigned)dx : (unsigned)dx;
+                kept = whole[m] && adx < DIR_COLUMNS;
+                kept_lights[m] = {kept ? direction_rows[adx].a + l.offset : nullptr, l.neg_strength, dx < 0};
+            }
+            for (int m = 0; m < n && !kept; m++) {
                 const run_light &l = s.lights[member[m]];
                 prepared_light &q = prepared[m];
                 const int dx = (int)((unsigned)l.dx - (unsigned)c);
@@ -488,20 +527,17 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                     q.offset = l.offset;
                     q.table_lo = l.table_lo;
                     q.table_hi = l.table_hi;
-                    q.whole = l.table_lo <= 0 && l.table_hi >= covered;
                 } else {
                     q.row = nullptr;
                     q.offset = q.table_lo = q.table_hi = 0;
-                    q.whole = false;
                 }
-                kept = kept && q.whole;
             }
             const long long at = (long long)c * s.stride;
             if (kept)
-                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
+                light_rows<W, true>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
                                     tile[c - c0]);
             else
-                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
+                light_rows<W, false>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
                                      tile[c - c0]);
             if (!o.direct)
                 put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
