@@ -232,12 +232,40 @@ static inline __attribute__((always_inline)) void store_block(const typename lan
     std::memcpy(colours, &colour, sizeof colour);
 }
 
+// One light's terms added to the sums of N blocks (rows r[n], or when RUN
+// rows r[0] + n * W: adjacent blocks, whose table entries then lie at fixed
+// distances from one pointer), its directions from the table (a at `a`, b
+// and k after it), x the normals' x with the sign of dx put on.
+template <int W, int N, bool RUN>
+static inline __attribute__((always_inline)) void add_kept_terms(const float *a, const unsigned *r,
+                                                                 const typename lanes<W>::f *x,
+                                                                 const typename lanes<W>::f *ny,
+                                                                 const typename lanes<W>::f &strength,
+                                                                 typename lanes<W>::f *sum)
+{
+    typedef typename lanes<W>::f V;
+    if (RUN)
+        a += r[0];
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++) {
+        const float *at = RUN ? a + n * W : a + r[n];
+        V va, vb, vk;
+        std::memcpy(&va, at, sizeof va);
+        std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
+        std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
+        V e = (va * x[n] + vb * ny[n]) * (vk * strength);
+        e = e - 1.0f;
+        clamp_lanes(e);
+        sum[n] = sum[n] + e;
+    }
+}
+
 // Lights N blocks of a column (their numbers in blocks[]) with every light,
 // in the lights' order: 0 + the first term is that term exactly.  KEPT: the
 // whole column has its directions kept for every light.  Then the sign of dx
 // goes onto nx instead of a: (-a) * nx and a * (-nx) are both -(a * nx), bit
-// for bit, so a negative dx takes -nx.
-template <int W, bool KEPT, int N>
+// for bit, so a negative dx takes -nx.  RUN: the blocks are adjacent.
+template <int W, bool KEPT, int N, bool RUN>
 static inline __attribute__((always_inline)) void light_blocks(
     const prepared_light *lights, const kept_light *kept, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
     const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
@@ -249,28 +277,25 @@ static inline __attribute__((always_inline)) void light_blocks(
     for (int n = 0; n < N; n++)
         sum[n] = V{};
     if (KEPT) {
-        // The blocks' rows and normals, and each light's particulars, once.
+        // The blocks' rows and normals once, held for every light; each
+        // light's particulars once for all the blocks.
         unsigned r[N];
+        V nx[N], minus_nx[N], ny[N];
 #pragma GCC unroll 8
-        for (int n = 0; n < N; n++)
+        for (int n = 0; n < N; n++) {
             r[n] = blocks[n] * W;
+            nx[n] = nxs[blocks[n]];
+            minus_nx[n] = minus_nxs[blocks[n]];
+            ny[n] = nys[blocks[n]];
+        }
         for (int j = 0; j < count; j++) {
             const kept_light &l = kept[j];
-            const float *a = l.a, *b = l.a + DIR_Q_COUNT, *k = l.a + 2 * DIR_Q_COUNT;
-            const V *x = l.negative ? minus_nxs : nxs;
             V strength;
             fill(strength, l.neg_strength);
-#pragma GCC unroll 8
-            for (int n = 0; n < N; n++) {
-                V va, vb, vk;
-                std::memcpy(&va, a + r[n], sizeof va);
-                std::memcpy(&vb, b + r[n], sizeof vb);
-                std::memcpy(&vk, k + r[n], sizeof vk);
-                V e = (va * x[blocks[n]] + vb * nys[blocks[n]]) * (vk * strength);
-                e = e - 1.0f;
-                clamp_lanes(e);
-                sum[n] = sum[n] + e;
-            }
+            if (l.negative)
+                add_kept_terms<W, N, RUN>(l.a, r, minus_nx, ny, strength, sum);
+            else
+                add_kept_terms<W, N, RUN>(l.a, r, nx, ny, strength, sum);
         }
     } else {
         for (int j = 0; j < count; j++) {
@@ -286,6 +311,20 @@ static inline __attribute__((always_inline)) void light_blocks(
 #pragma GCC unroll 8
     for (int n = 0; n < N; n++)
         store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
+}
+
+// light_blocks for N blocks, told whether they are adjacent (as they are
+// throughout a column with no flat or transparent stretch).
+template <int W, bool KEPT, int N>
+static inline __attribute__((always_inline)) void light_group(
+    const prepared_light *lights, const kept_light *kept, int count, const unsigned *blocks,
+    const typename lanes<W>::u *texels, const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs,
+    const typename lanes<W>::f *nys, const colour_packing &p, float *sums, uint32_t *colours)
+{
+    if (KEPT && blocks[N - 1] - blocks[0] == N - 1)
+        light_blocks<W, KEPT, N, true>(lights, kept, count, blocks, texels, nxs, minus_nxs, nys, p, sums, colours);
+    else
+        light_blocks<W, KEPT, N, false>(lights, kept, count, blocks, texels, nxs, minus_nxs, nys, p, sums, colours);
 }
 
 // Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
@@ -368,12 +407,12 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     // all of them.
     int i = 0;
     for (; lit_count - i >= 5; i += 5)
-        light_blocks<W, KEPT, 5>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+        light_group<W, KEPT, 5>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
     switch (lit_count - i) {
-    case 4: light_blocks<W, KEPT, 4>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 3: light_blocks<W, KEPT, 3>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 2: light_blocks<W, KEPT, 2>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 1: light_blocks<W, KEPT, 1>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 4: light_group<W, KEPT, 4>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 3: light_group<W, KEPT, 3>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 2: light_group<W, KEPT, 2>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 1: light_group<W, KEPT, 1>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
     default: break;
     }
 }
