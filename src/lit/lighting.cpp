@@ -99,15 +99,17 @@ struct prepared_light {
     int dy0;
 };
 
-// One light made ready for a column all of whose blocks take their
-// directions from the table, as light_blocks reads it for every block: where
-// its a values for row 0 are (its b and k follow at DIR_Q_COUNT and
-// 2 * DIR_Q_COUNT), -S, and whether dx < 0.  Kept small, since it is made
-// again for every column.
+// One light of a column all of whose blocks take their directions from the
+// table, as light_blocks reads it: its dx at column 0 of the run (column c
+// has dx - c, and row |dx - c| of the table), where in a row of the table
+// its a value for row 0 is (b and k follow at DIR_Q_COUNT and
+// 2 * DIR_Q_COUNT), and -S.  Made when the lights reaching the columns
+// change, not for every column: the column's own part is worked out where
+// it is used.
 struct kept_light {
-    const float *a;
+    int dx;
+    int offset;
     float neg_strength;
-    int negative;
 };
 
 // How the 32-bit colours are packed (makecol's shifts) and the mask colour.
@@ -260,16 +262,27 @@ static inline __attribute__((always_inline)) void add_kept_terms(const float *a,
     }
 }
 
+// The blocks of one column as light_rows sorts them out for light_blocks:
+// their texels and normals, where their sums and colours go, and the
+// column's number in the run (for the lights' dx).
+template <int W> struct column_blocks {
+    typename lanes<W>::u texels[SEGMENT_ROWS / W];
+    typename lanes<W>::f nxs[SEGMENT_ROWS / W], nys[SEGMENT_ROWS / W];
+    float *sums;
+    uint32_t *colours;
+    colour_packing packing;
+    int column;
+};
+
 // Lights N blocks of a column (their numbers in blocks[]) with every light,
 // in the lights' order: 0 + the first term is that term exactly.  KEPT: the
 // whole column has its directions kept for every light.  Then the sign of dx
 // goes onto nx instead of a: (-a) * nx and a * (-nx) are both -(a * nx), bit
 // for bit, so a negative dx takes -nx.  RUN: the blocks are adjacent.
 template <int W, bool KEPT, int N, bool RUN>
-static inline __attribute__((always_inline)) void light_blocks(
-    const prepared_light *lights, const kept_light *kept, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
-    const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
-    const colour_packing &p, float *sums, uint32_t *colours)
+static inline __attribute__((always_inline)) void light_blocks(const prepared_light *lights, const kept_light *kept,
+                                                               int count, const unsigned *blocks,
+                                                               const column_blocks<W> &col)
 {
     typedef typename lanes<W>::f V;
     V sum[N];
@@ -284,18 +297,20 @@ static inline __attribute__((always_inline)) void light_blocks(
 #pragma GCC unroll 8
         for (int n = 0; n < N; n++) {
             r[n] = blocks[n] * W;
-            nx[n] = nxs[blocks[n]];
-            minus_nx[n] = minus_nxs[blocks[n]];
-            ny[n] = nys[blocks[n]];
+            nx[n] = col.nxs[blocks[n]];
+            minus_nx[n] = -nx[n];
+            ny[n] = col.nys[blocks[n]];
         }
         for (int j = 0; j < count; j++) {
             const kept_light &l = kept[j];
+            const int dx = (int)((unsigned)l.dx - (unsigned)col.column);
+            const float *a = direction_rows[dx < 0 ? -dx : dx].a + l.offset;
             V strength;
             fill(strength, l.neg_strength);
-            if (l.negative)
-                add_kept_terms<W, N, RUN>(l.a, r, minus_nx, ny, strength, sum);
+            if (dx < 0)
+                add_kept_terms<W, N, RUN>(a, r, minus_nx, ny, strength, sum);
             else
-                add_kept_terms<W, N, RUN>(l.a, r, nx, ny, strength, sum);
+                add_kept_terms<W, N, RUN>(a, r, nx, ny, strength, sum);
         }
     } else {
         for (int j = 0; j < count; j++) {
@@ -303,28 +318,28 @@ static inline __attribute__((always_inline)) void light_blocks(
             for (int n = 0; n < N; n++) {
                 const unsigned b = blocks[n];
                 V e;
-                light_term_lanes<W>(lights[j], b * W, nxs[b], nys[b], e);
+                light_term_lanes<W>(lights[j], b * W, col.nxs[b], col.nys[b], e);
                 sum[n] = sum[n] + e;
             }
         }
     }
 #pragma GCC unroll 8
     for (int n = 0; n < N; n++)
-        store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
+        store_block<W>(col.texels[blocks[n]], sum[n], col.packing, col.sums + blocks[n] * W,
+                       col.colours + blocks[n] * W);
 }
 
 // light_blocks for N blocks, told whether they are adjacent (as they are
 // throughout a column with no flat or transparent stretch).
 template <int W, bool KEPT, int N>
-static inline __attribute__((always_inline)) void light_group(
-    const prepared_light *lights, const kept_light *kept, int count, const unsigned *blocks,
-    const typename lanes<W>::u *texels, const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs,
-    const typename lanes<W>::f *nys, const colour_packing &p, float *sums, uint32_t *colours)
+static inline __attribute__((always_inline)) void light_group(const prepared_light *lights, const kept_light *kept,
+                                                              int count, const unsigned *blocks,
+                                                              const column_blocks<W> &col)
 {
     if (KEPT && blocks[N - 1] - blocks[0] == N - 1)
-        light_blocks<W, KEPT, N, true>(lights, kept, count, blocks, texels, nxs, minus_nxs, nys, p, sums, colours);
+        light_blocks<W, KEPT, N, true>(lights, kept, count, blocks, col);
     else
-        light_blocks<W, KEPT, N, false>(lights, kept, count, blocks, texels, nxs, minus_nxs, nys, p, sums, colours);
+        light_blocks<W, KEPT, N, false>(lights, kept, count, blocks, col);
 }
 
 // Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
@@ -340,10 +355,8 @@ static inline __attribute__((always_inline)) void light_group(
 // time, so that independent sums are under way together.
 template <int W, bool KEPT>
 static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, const kept_light *kept,
-                                                             int count,
-                                                             const texel *pixels, const normal *normals, int rows,
-                                                             int readable, const colour_packing &p, float *sums,
-                                                             uint32_t *colours)
+                                                             int count, const texel *pixels, const normal *normals,
+                                                             int rows, int readable, column_blocks<W> &col)
 {
     typedef typename lanes<W>::f V;
     typedef typename lanes<W>::i I;
@@ -354,8 +367,11 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         even[k] = 2 * k;
         odd[k] = 2 * k + 1;
     }
-    U texels[BLOCKS];
-    V nxs[BLOCKS], nys[BLOCKS], minus_nxs[BLOCKS];
+    U *const texels = col.texels;
+    V *const nxs = col.nxs, *const nys = col.nys;
+    const colour_packing &p = col.packing;
+    float *const sums = col.sums;
+    uint32_t *const colours = col.colours;
     unsigned lit[BLOCKS];
     int lit_count = 0;
     for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
@@ -385,8 +401,6 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         texels[block] = t;
         nxs[block] = __builtin_shuffle(first, second, even);
         nys[block] = __builtin_shuffle(first, second, odd);
-        if (KEPT)
-            minus_nxs[block] = -nxs[block];
         // Not zero where the texel has a slope (either component, sign bit
         // aside), and where it has a height.
         const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
@@ -407,12 +421,12 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     // all of them.
     int i = 0;
     for (; lit_count - i >= 5; i += 5)
-        light_group<W, KEPT, 5>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+        light_group<W, KEPT, 5>(lights, kept, count, lit + i, col);
     switch (lit_count - i) {
-    case 4: light_group<W, KEPT, 4>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 3: light_group<W, KEPT, 3>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 2: light_group<W, KEPT, 2>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
-    case 1: light_group<W, KEPT, 1>(lights, kept, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours); break;
+    case 4: light_group<W, KEPT, 4>(lights, kept, count, lit + i, col); break;
+    case 3: light_group<W, KEPT, 3>(lights, kept, count, lit + i, col); break;
+    case 2: light_group<W, KEPT, 2>(lights, kept, count, lit + i, col); break;
+    case 1: light_group<W, KEPT, 1>(lights, kept, count, lit + i, col); break;
     default: break;
     }
 }
@@ -495,16 +509,21 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
     enum { T = W < 8 ? 4 : 8 };
     // The rows the blocks of a column cover.
     const int covered = (s.rows + W - 1) / W * W;
-    // The lights reaching the current column, in order: which changes only at
-    // a light's first column and after its last.
+    // The lights reaching the current column, in order, and whether every
+    // one of them has its directions kept for every block of the column:
+    // both change only at a light's first column, after its last, and where
+    // it comes within or goes out of the table's reach (|dx| < DIR_COLUMNS).
     prepared_light prepared[MAX_RUN_LIGHTS];
     kept_light kept_lights[MAX_RUN_LIGHTS];
     int member[MAX_RUN_LIGHTS];
-    bool whole[MAX_RUN_LIGHTS];  // every block of every column has its directions kept
     int n = 0, next_change = 0;
+    bool kept = false;
     float sums[SEGMENT_ROWS];
     uint32_t tile[T][SEGMENT_ROWS + T];
     std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
+    column_blocks<W> col;
+    col.sums = sums;
+    col.packing = s.packing;
     const run_output &o = s.out;
     // The rows of the direction table the run needs, filled before the
     // columns, which then only look them up: light j meets dx from
@@ -526,6 +545,7 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
             if (c >= next_change) {
                 n = 0;
                 next_change = INT_MAX;
+                kept = true;
                 for (int j = 0; j < s.count; j++) {
                     const run_light &l = s.lights[j];
                     if (l.first > c) {
@@ -536,24 +556,24 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                         continue;
                     if (l.last < next_change - 1)
                         next_change = l.last + 1;
+                    // In the table's reach at columns dx - DIR_COLUMNS + 1 ..
+                    // dx + DIR_COLUMNS - 1.
+                    const long long enter = (long long)l.dx - DIR_COLUMNS + 1, leave = (long long)l.dx + DIR_COLUMNS;
+                    if (enter > c && enter < next_change)
+                        next_change = (int)enter;
+                    if (leave > c && leave < next_change)
+                        next_change = (int)leave;
+                    kept = kept && l.table && l.table_lo <= 0 && l.table_hi >= covered && c >= enter && c < leave;
                     prepared_light &q = prepared[n];
-                    member[n++] = j;
                     q.strength = l.strength;
                     q.neg_strength = l.neg_strength;
                     q.dy0 = l.dy0;
-                    whole[n - 1] = l.table && l.table_lo <= 0 && l.table_hi >= covered;
+                    kept_lights[n] = {l.dx, l.offset, l.neg_strength};
+                    member[n++] = j;
                 }
             }
-            // Most columns have every light's directions kept for all their
-            // rows: then each light needs only where its row of the table is.
-            bool kept = true;
-            for (int m = 0; m < n && kept; m++) {
-                const run_light &l = s.lights[member[m]];
-                const int dx = (int)((unsigned)l.dx - (unsigned)c);
-                const unsigned adx = dx < 0 ? 0u - (unsigned)dx : (unsigned)dx;
-                kept = whole[m] && adx < DIR_COLUMNS;
-                kept_lights[m] = {kept ? direction_rows[adx].a + l.offset : nullptr, l.neg_strength, dx < 0};
-            }
+            // Otherwise some block works the formula out: each light made
+            // ready for this column in full.
             for (int m = 0; m < n && !kept; m++) {
                 const run_light &l = s.lights[member[m]];
                 prepared_light &q = prepared[m];
@@ -572,12 +592,13 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                 }
             }
             const long long at = (long long)c * s.stride;
+            col.colours = tile[c - c0];
+            col.column = c;
             if (kept)
-                light_rows<W, true>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
-                                    tile[c - c0]);
+                light_rows<W, true>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, col);
             else
-                light_rows<W, false>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
-                                     tile[c - c0]);
+                light_rows<W, false>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable,
+                                     col);
             if (!o.direct)
                 put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
         }
