@@ -69,6 +69,16 @@ static inline const direction_row &direction_for(int adx)
     return direction_rows[adx];
 }
 
+// Rows 0 .. direction_rows_below - 1 are all filled.
+static int direction_rows_below = 0;
+
+// Fills every row up to adx (at most DIR_COLUMNS - 1) that is not yet.
+static void fill_direction_rows_to(int adx)
+{
+    for (; direction_rows_below <= adx && direction_rows_below < DIR_COLUMNS; direction_rows_below++)
+        direction_for(direction_rows_below);
+}
+
 // ---- columns ------------------------------------------------------------------------
 
 // A column is worked in segments of at most this many rows (a sprite column's
@@ -469,9 +479,29 @@ template <class U> static inline __attribute__((always_inline)) void transpose_t
     v[7] = __builtin_shuffle(u3, u7, half_hi);
 }
 
+// The first n (less than T) colours of a row of a tile: a group of fewer
+// than T columns (a run's last) goes a row at a time too.
+template <class U> static inline __attribute__((always_inline)) void store_first(uint32_t *to, const U &v, int n)
+{
+    uint32_t colours[sizeof v / sizeof(uint32_t)];
+    std::memcpy(colours, &v, sizeof v);
+    int i = 0;
+    if (n & 4) {
+        std::memcpy(to, colours, 4 * sizeof(uint32_t));
+        i = 4;
+    }
+    if (n & 2) {
+        std::memcpy(to + i, colours + i, 2 * sizeof(uint32_t));
+        i += 2;
+    }
+    if (n & 1)
+        to[i] = colours[i];
+}
+
 // Writes the colours of T adjacent columns c0 .. c0 + n - 1 (tile[c - c0]) into
 // a 32-bit memory bitmap, rows r_lo .. r_hi - 1.  A group wholly inside the
-// clipped columns goes a row of T at a time, the rest texel by texel.
+// clipped columns goes a row at a time (a short one storing only its own n
+// columns of each row), the rest texel by texel.
 template <int T>
 static inline __attribute__((always_inline)) void put_group(const run_output &o, int c0, int n,
                                                             uint32_t (&tile)[T][SEGMENT_ROWS + T])
@@ -479,7 +509,7 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
     typedef typename lanes<T>::u U;
     unsigned char *const *lines = o.bmp->line;
     const int bx = o.bx + c0, by = o.by, r_lo = o.r_lo, r_hi = o.r_hi;
-    if (n == T && c0 >= o.c_lo && c0 + T <= o.c_hi) {
+    if (c0 >= o.c_lo && c0 + n <= o.c_hi) {
         for (int r = r_lo; r < r_hi; r += T) {
             // Unrolled, so that the tile stays in registers.
             U v[T];
@@ -490,8 +520,12 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
             const int m = r_hi - r;
 #pragma GCC unroll 8
             for (int k = 0; k < T; k++)
-                if (k < m)
-                    std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+                if (k < m) {
+                    if (n == T)
+                        std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+                    else
+                        store_first((uint32_t *)lines[by + r + k] + bx, v[k], n);
+                }
         }
         return;
     }
@@ -526,16 +560,17 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
     col.packing = s.packing;
     const run_output &o = s.out;
     // The rows of the direction table the run needs, filled before the
-    // columns, which then only look them up: light j meets dx from
-    // dx - last to dx - first.
+    // columns, which then only look them up: light j meets dx from dx - last
+    // to dx - first, so |dx| up to the larger of their sizes.  All rows up to
+    // that are filled (a view's lights stay within a few hundred columns).
     for (int j = 0; j < s.count; j++) {
         const run_light &l = s.lights[j];
         if (!l.table || l.first > l.last)
             continue;
-        long long lo = (long long)l.dx - l.last, hi = (long long)l.dx - l.first;
-        long long from = lo > 0 ? lo : hi < 0 ? -hi : 0, to = hi > -lo ? hi : -lo;
-        for (long long adx = from; adx <= to && adx < DIR_COLUMNS; adx++)
-            direction_for((int)adx);
+        const long long lo = (long long)l.dx - l.last, hi = (long long)l.dx - l.first;
+        const long long to = hi > -lo ? hi : -lo;
+        if (to >= direction_rows_below)
+            fill_direction_rows_to(to < DIR_COLUMNS ? (int)to : DIR_COLUMNS - 1);
     }
     for (int c0 = 0; c0 < s.columns; c0 += T) {
         const int group = s.columns - c0 < T ? s.columns - c0 : T;
