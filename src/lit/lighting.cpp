@@ -272,12 +272,14 @@ static inline __attribute__((always_inline)) void add_kept_terms(const float *a,
     }
 }
 
-// The blocks of one column as light_rows sorts them out for light_blocks:
-// their texels and normals, where their sums and colours go, and the
-// column's number in the run (for the lights' dx).
+// The blocks of one column as sort_blocks sorts them out for light_blocks:
+// their texels and normals, which of them are lit, where their sums and
+// colours go, and the column's number in the run (for the lights' dx).
 template <int W> struct column_blocks {
     typename lanes<W>::u texels[SEGMENT_ROWS / W];
     typename lanes<W>::f nxs[SEGMENT_ROWS / W], nys[SEGMENT_ROWS / W];
+    unsigned lit[SEGMENT_ROWS / W];  // the blocks to light, in order
+    int lit_count;
     float *sums;
     uint32_t *colours;
     colour_packing packing;
@@ -352,26 +354,22 @@ static inline __attribute__((always_inline)) void light_group(const prepared_lig
         light_blocks<W, KEPT, N, false>(lights, kept, count, blocks, col);
 }
 
-// Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
-// the sums into sums[], the colours into colours[] (both of SEGMENT_ROWS, a
-// multiple of every W; lanes past `rows` are left undefined).
+// Sorts out the blocks of rows 0 .. rows-1 of one column (at most
+// SEGMENT_ROWS), W rows each: their texels and normals into col, the lit
+// ones listed in col.lit, the others written at once.
 //
 // A block of texels none of which both has a height and a slope is not lit
 // at all: a zero normal gets exactly 0 from every light, whatever its strength
 // (e = +-0 times a finite factor, or NaN for an infinite or NaN one; either
 // way e - 1 clamps to 0), so such texels are black, or the mask colour at
-// height 0, as the formula makes them.  The first pass sorts the blocks out
-// (and writes the unlit ones), the second lights the others up to three at a
-// time, so that independent sums are under way together.
-template <int W, bool KEPT>
-static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, const kept_light *kept,
-                                                             int count, const texel *pixels, const normal *normals,
-                                                             int rows, int readable, column_blocks<W> &col)
+// height 0, as the formula makes them.
+template <int W>
+static inline __attribute__((always_inline)) void sort_blocks(const texel *pixels, const normal *normals, int rows,
+                                                              int readable, column_blocks<W> &col)
 {
     typedef typename lanes<W>::f V;
     typedef typename lanes<W>::i I;
     typedef typename lanes<W>::u U;
-    enum { BLOCKS = SEGMENT_ROWS / W };
     I even, odd;
     for (int k = 0; k < W; k++) {
         even[k] = 2 * k;
@@ -380,9 +378,6 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     U *const texels = col.texels;
     V *const nxs = col.nxs, *const nys = col.nys;
     const colour_packing &p = col.packing;
-    float *const sums = col.sums;
-    uint32_t *const colours = col.colours;
-    unsigned lit[BLOCKS];
     int lit_count = 0;
     for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
         const int n = rows - r0 < W ? rows - r0 : W;
@@ -416,19 +411,28 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
         const U height = t >> 24;
         if (any_both(slope, height)) {
-            lit[lit_count++] = block;
+            col.lit[lit_count++] = block;
             continue;
         }
         U colour = {};  // black
         keep_mask(height, p.mask, colour);
         const V zero = {};
-        std::memcpy(sums + r0, &zero, sizeof zero);
-        std::memcpy(colours + r0, &colour, sizeof colour);
+        std::memcpy(col.sums + r0, &zero, sizeof zero);
+        std::memcpy(col.colours + r0, &colour, sizeof colour);
     }
-    // Up to five lit blocks at a time: independent sums under way together
-    // (a level column of 79 rows is five blocks of 16 lanes, so the widest
-    // path lights it in one go), and each light's particulars read once for
-    // all of them.
+    col.lit_count = lit_count;
+}
+
+// Lights the lit blocks of a sorted column up to five at a time:
+// independent sums under way together (a level column of 79 rows is five
+// blocks of 16 lanes, so the widest path lights it in one go), and each
+// light's particulars read once for all of them.
+template <int W, bool KEPT>
+static inline __attribute__((always_inline)) void light_sorted(const prepared_light *lights, const kept_light *kept,
+                                                               int count, const column_blocks<W> &col)
+{
+    const unsigned *lit = col.lit;
+    const int lit_count = col.lit_count;
     int i = 0;
     for (; lit_count - i >= 5; i += 5)
         light_group<W, KEPT, 5>(lights, kept, count, lit + i, col);
@@ -438,6 +442,111 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     case 2: light_group<W, KEPT, 2>(lights, kept, count, lit + i, col); break;
     case 1: light_group<W, KEPT, 1>(lights, kept, count, lit + i, col); break;
     default: break;
+    }
+}
+
+// Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
+// the sums into col.sums, the colours into col.colours (both of
+// SEGMENT_ROWS, a multiple of every W; lanes past `rows` are left undefined).
+template <int W, bool KEPT>
+static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, const kept_light *kept,
+                                                             int count, const texel *pixels, const normal *normals,
+                                                             int rows, int readable, column_blocks<W> &col)
+{
+    sort_blocks<W>(pixels, normals, rows, readable, col);
+    light_sorted<W, KEPT>(lights, kept, count, col);
+}
+
+// The term of one light for one block (its directions at `at`, b and k
+// after them; x the normals' x with the sign of dx put on) added to sum.
+template <int W>
+static inline __attribute__((always_inline)) void add_term(const float *at, const typename lanes<W>::f &x,
+                                                           const typename lanes<W>::f &ny,
+                                                           const typename lanes<W>::f &strength,
+                                                           typename lanes<W>::f &sum)
+{
+    typedef typename lanes<W>::f V;
+    V va, vb, vk;
+    std::memcpy(&va, at, sizeof va);
+    std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
+    std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
+    V e = (va * x + vb * ny) * (vk * strength);
+    e = e - 1.0f;
+    clamp_lanes(e);
+    sum = sum + e;
+}
+
+// Two neighbouring columns lit together, their N adjacent blocks from
+// `first` on (the same in both), every light's directions kept: each light
+// adds its terms to both, so twice the independent work (and twice the
+// table rows being fetched) is under way between two lights.  The sign of
+// dx goes onto nx by flipping its sign bit, as the columns may differ in it.
+template <int W, int N>
+static inline __attribute__((always_inline)) void light_pair_blocks(const kept_light *kept, int count,
+                                                                    unsigned first, const column_blocks<W> &one,
+                                                                    const column_blocks<W> &two)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::u U;
+    V sum_one[N], sum_two[N];
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++)
+        sum_one[n] = sum_two[n] = V{};
+    const unsigned r0 = first * W;
+    for (int j = 0; j < count; j++) {
+        const kept_light &l = kept[j];
+        const int dx_one = (int)((unsigned)l.dx - (unsigned)one.column);
+        const int dx_two = (int)((unsigned)dx_one - 1u);
+        const float *a_one = direction_rows[dx_one < 0 ? -dx_one : dx_one].a + l.offset + r0;
+        const float *a_two = direction_rows[dx_two < 0 ? -dx_two : dx_two].a + l.offset + r0;
+        V strength;
+        fill(strength, l.neg_strength);
+        U sign_one, sign_two;
+        fill(sign_one, dx_one < 0 ? 0x80000000u : 0u);
+        fill(sign_two, dx_two < 0 ? 0x80000000u : 0u);
+#pragma GCC unroll 8
+        for (int n = 0; n < N; n++) {
+            const V x_one = (V)((U)one.nxs[first + n] ^ sign_one);
+            const V x_two = (V)((U)two.nxs[first + n] ^ sign_two);
+            add_term<W>(a_one + n * W, x_one, one.nys[first + n], strength, sum_one[n]);
+            add_term<W>(a_two + n * W, x_two, two.nys[first + n], strength, sum_two[n]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++) {
+        const unsigned b = first + n;
+        store_block<W>(one.texels[b], sum_one[n], one.packing, one.sums + b * W, one.colours + b * W);
+        store_block<W>(two.texels[b], sum_two[n], two.packing, two.sums + b * W, two.colours + b * W);
+    }
+}
+
+// Lights two neighbouring columns (the second's texels `stride` after the
+// first's) whose lights all have their directions kept: together where
+// their lit blocks are the same run of at most five (as on most of a level's
+// ground), else one after the other.
+template <int W>
+static inline __attribute__((always_inline)) void light_pair(const kept_light *kept, int count,
+                                                             const texel *pixels, const normal *normals,
+                                                             int stride, int rows, int readable,
+                                                             column_blocks<W> &one, column_blocks<W> &two)
+{
+    sort_blocks<W>(pixels, normals, rows, readable, one);
+    sort_blocks<W>(pixels + stride, normals + stride, rows, readable, two);
+    const int lit = one.lit_count;
+    const bool same = lit == two.lit_count && lit > 0 && lit <= 5 && one.lit[0] == two.lit[0] &&
+                      one.lit[lit - 1] - one.lit[0] == (unsigned)lit - 1 &&
+                      two.lit[lit - 1] - two.lit[0] == (unsigned)lit - 1;
+    if (!same) {
+        light_sorted<W, true>(nullptr, kept, count, one);
+        light_sorted<W, true>(nullptr, kept, count, two);
+        return;
+    }
+    switch (lit) {
+    case 5: light_pair_blocks<W, 5>(kept, count, one.lit[0], one, two); break;
+    case 4: light_pair_blocks<W, 4>(kept, count, one.lit[0], one, two); break;
+    case 3: light_pair_blocks<W, 3>(kept, count, one.lit[0], one, two); break;
+    case 2: light_pair_blocks<W, 2>(kept, count, one.lit[0], one, two); break;
+    default: light_pair_blocks<W, 1>(kept, count, one.lit[0], one, two); break;
     }
 }
 
@@ -552,12 +661,14 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
     int member[MAX_RUN_LIGHTS];
     int n = 0, next_change = 0;
     bool kept = false;
-    float sums[SEGMENT_ROWS];
+    float sums[SEGMENT_ROWS], sums_two[SEGMENT_ROWS];
     uint32_t tile[T][SEGMENT_ROWS + T];
     std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
-    column_blocks<W> col;
+    column_blocks<W> col, col_two;
     col.sums = sums;
     col.packing = s.packing;
+    col_two.sums = sums_two;
+    col_two.packing = s.packing;
     const run_output &o = s.out;
     // The rows of the direction table the run needs, filled before the
     // columns, which then only look them up: light j meets dx from dx - last
@@ -606,6 +717,19 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                     kept_lights[n] = {l.dx, l.offset, l.neg_strength};
                     member[n++] = j;
                 }
+            }
+            // Two columns at a time where both are written directly and have
+            // the same lights, all with their directions kept.
+            if (kept && o.direct && c + 1 < c0 + group && c + 1 < o.c_hi && c + 1 < next_change) {
+                const long long at = (long long)c * s.stride;
+                col.colours = tile[c - c0];
+                col.column = c;
+                col_two.colours = tile[c + 1 - c0];
+                col_two.column = c + 1;
+                light_pair<W>(kept_lights, n, s.pixels + at, s.normals + at, s.stride, s.rows, s.readable, col,
+                              col_two);
+                c++;
+                continue;
             }
             // Otherwise some block works the formula out: each light made
             // ready for this column in full.
