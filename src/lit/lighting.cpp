@@ -477,7 +477,7 @@ static inline __attribute__((always_inline)) void add_term(const float *at, cons
 }
 
 // Two neighbouring columns lit together, their N adjacent blocks from
-// `first` on (the same in both), every light's directions kept: each light
+// `first` on, every light's directions kept: each light
 // adds its terms to both, so twice the independent work (and twice the
 // table rows being fetched) is under way between two lights.  The sign of
 // dx goes onto nx by flipping its sign bit, as the columns may differ in it.
@@ -521,9 +521,12 @@ static inline __attribute__((always_inline)) void light_pair_blocks(const kept_l
 }
 
 // Lights two neighbouring columns (the second's texels `stride` after the
-// first's) whose lights all have their directions kept: together where
-// their lit blocks are the same run of at most five (as on most of a level's
-// ground), else one after the other.
+// first's) whose lights all have their directions kept: together where the
+// blocks from the first lit one of either to the last lit one of either are
+// at most five (as on most of a level's ground), else one after the other.
+// Lighting a block that sort_blocks found unlit gives what it wrote there:
+// its terms are all 0 (black) or its texels have no height (the mask
+// colour), so the two columns may share the span of their lit blocks.
 template <int W>
 static inline __attribute__((always_inline)) void light_pair(const kept_light *kept, int count,
                                                              const texel *pixels, const normal *normals,
@@ -532,21 +535,24 @@ static inline __attribute__((always_inline)) void light_pair(const kept_light *k
 {
     sort_blocks<W>(pixels, normals, rows, readable, one);
     sort_blocks<W>(pixels + stride, normals + stride, rows, readable, two);
-    const int lit = one.lit_count;
-    const bool same = lit == two.lit_count && lit > 0 && lit <= 5 && one.lit[0] == two.lit[0] &&
-                      one.lit[lit - 1] - one.lit[0] == (unsigned)lit - 1 &&
-                      two.lit[lit - 1] - two.lit[0] == (unsigned)lit - 1;
-    if (!same) {
+    if (one.lit_count == 0 || two.lit_count == 0) {
         light_sorted<W, true>(nullptr, kept, count, one);
         light_sorted<W, true>(nullptr, kept, count, two);
         return;
     }
-    switch (lit) {
-    case 5: light_pair_blocks<W, 5>(kept, count, one.lit[0], one, two); break;
-    case 4: light_pair_blocks<W, 4>(kept, count, one.lit[0], one, two); break;
-    case 3: light_pair_blocks<W, 3>(kept, count, one.lit[0], one, two); break;
-    case 2: light_pair_blocks<W, 2>(kept, count, one.lit[0], one, two); break;
-    default: light_pair_blocks<W, 1>(kept, count, one.lit[0], one, two); break;
+    const unsigned first = one.lit[0] < two.lit[0] ? one.lit[0] : two.lit[0];
+    const unsigned last_one = one.lit[one.lit_count - 1], last_two = two.lit[two.lit_count - 1];
+    const unsigned span = (last_one > last_two ? last_one : last_two) - first + 1;
+    switch (span) {
+    case 5: light_pair_blocks<W, 5>(kept, count, first, one, two); break;
+    case 4: light_pair_blocks<W, 4>(kept, count, first, one, two); break;
+    case 3: light_pair_blocks<W, 3>(kept, count, first, one, two); break;
+    case 2: light_pair_blocks<W, 2>(kept, count, first, one, two); break;
+    case 1: light_pair_blocks<W, 1>(kept, count, first, one, two); break;
+    default:
+        light_sorted<W, true>(nullptr, kept, count, one);
+        light_sorted<W, true>(nullptr, kept, count, two);
+        break;
     }
 }
 
