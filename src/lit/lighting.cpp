@@ -244,6 +244,25 @@ static inline __attribute__((always_inline)) void store_block(const typename lan
     std::memcpy(colours, &colour, sizeof colour);
 }
 
+// The term of one light for one block (its directions at `at`, b and k
+// after them; x the normals' x with the sign of dx put on) added to sum.
+template <int W>
+static inline __attribute__((always_inline)) void add_term(const float *at, const typename lanes<W>::f &x,
+                                                           const typename lanes<W>::f &ny,
+                                                           const typename lanes<W>::f &strength,
+                                                           typename lanes<W>::f &sum)
+{
+    typedef typename lanes<W>::f V;
+    V va, vb, vk;
+    std::memcpy(&va, at, sizeof va);
+    std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
+    std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
+    V e = (va * x + vb * ny) * (vk * strength);
+    e = e - 1.0f;
+    clamp_lanes(e);
+    sum = sum + e;
+}
+
 // One light's terms added to the sums of N blocks (rows r[n], or when RUN
 // rows r[0] + n * W: adjacent blocks, whose table entries then lie at fixed
 // distances from one pointer), its directions from the table (a at `a`, b
@@ -255,21 +274,11 @@ static inline __attribute__((always_inline)) void add_kept_terms(const float *a,
                                                                  const typename lanes<W>::f &strength,
                                                                  typename lanes<W>::f *sum)
 {
-    typedef typename lanes<W>::f V;
     if (RUN)
         a += r[0];
 #pragma GCC unroll 8
-    for (int n = 0; n < N; n++) {
-        const float *at = RUN ? a + n * W : a + r[n];
-        V va, vb, vk;
-        std::memcpy(&va, at, sizeof va);
-        std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
-        std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
-        V e = (va * x[n] + vb * ny[n]) * (vk * strength);
-        e = e - 1.0f;
-        clamp_lanes(e);
-        sum[n] = sum[n] + e;
-    }
+    for (int n = 0; n < N; n++)
+        add_term<W>(RUN ? a + n * W : a + r[n], x[n], ny[n], strength, sum[n]);
 }
 
 // The blocks of one column as sort_blocks sorts them out for light_blocks:
@@ -457,30 +466,12 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
     light_sorted<W, KEPT>(lights, kept, count, col);
 }
 
-// The term of one light for one block (its directions at `at`, b and k
-// after them; x the normals' x with the sign of dx put on) added to sum.
-template <int W>
-static inline __attribute__((always_inline)) void add_term(const float *at, const typename lanes<W>::f &x,
-                                                           const typename lanes<W>::f &ny,
-                                                           const typename lanes<W>::f &strength,
-                                                           typename lanes<W>::f &sum)
-{
-    typedef typename lanes<W>::f V;
-    V va, vb, vk;
-    std::memcpy(&va, at, sizeof va);
-    std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
-    std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
-    V e = (va * x + vb * ny) * (vk * strength);
-    e = e - 1.0f;
-    clamp_lanes(e);
-    sum = sum + e;
-}
-
 // Two neighbouring columns lit together, their N adjacent blocks from
-// `first` on, every light's directions kept: each light
-// adds its terms to both, so twice the independent work (and twice the
-// table rows being fetched) is under way between two lights.  The sign of
-// dx goes onto nx by flipping its sign bit, as the columns may differ in it.
+// `first` on, every light's directions kept: each light adds its terms to
+// both, so twice the independent work (and twice the table rows being
+// fetched) is under way between two lights, and a light's particulars serve
+// two columns.  The sign of dx goes onto nx by flipping its sign bit (which
+// is -nx exactly), as the two columns may differ in it.
 template <int W, int N>
 static inline __attribute__((always_inline)) void light_pair_blocks(const kept_light *kept, int count,
                                                                     unsigned first, const column_blocks<W> &one,
