@@ -32,6 +32,16 @@ static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are p
 // put back exactly too: by multiplying a by -1, or by taking -nx for nx
 // ((-a) * nx and a * (-nx) are both -(a * nx)).  Offsets outside the table take
 // the formula itself, in lanes.  A row is filled the first time it is needed.
+//
+// What bounds the widest path: the table.  A light and a column read 80
+// entries of each of a, b and k from one row, 18 cache lines (15 only when
+// the light's row offset happens to fall on a line), and a view with many
+// lights spreads over some 300 to 500 kB of rows, so those lines come from
+// L2, not L1.  At 16 lanes the arithmetic of a block of terms takes fewer
+// cycles than its 3.6 lines take to arrive, so the column loops are shaped
+// to keep many lines in flight (five blocks per light, two columns per
+// light) rather than to save arithmetic.  A square root and a division per
+// term instead of k would cost more than its lines (measured).
 enum { DIR_COLUMNS = 640, DIR_Q_MIN = -128, DIR_Q_COUNT = 256 };
 
 struct direction_row {
