@@ -31,7 +31,8 @@ static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are p
 // a negated quotient is exact (dx / d = -(|dx| / d)), so the sign of dx is
 // put back exactly too: by multiplying a by -1, or by taking -nx for nx
 // ((-a) * nx and a * (-nx) are both -(a * nx)).  Offsets outside the table take
-// the formula itself, in lanes.  A row is filled the first time it is needed.
+// the formula itself, in lanes.  Rows are filled the first time a run needs
+// them (every row up to the farthest its lights are).
 //
 // What bounds the widest path: the table.  A light and a column read 80
 // entries of each of a, b and k from one row, 18 cache lines (15 only when
