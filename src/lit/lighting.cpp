@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +31,18 @@ static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are p
 // a negated quotient is exact (dx / d = -(|dx| / d)), so the sign of dx is
 // put back exactly too: by multiplying a by -1, or by taking -nx for nx
 // ((-a) * nx and a * (-nx) are both -(a * nx)).  Offsets outside the table take
-// the formula itself, in lanes.  A row is filled the first time it is needed.
+// the formula itself, in lanes.  Rows are filled the first time a run needs
+// them (every row up to the farthest its lights are).
+//
+// What bounds the widest path: the table.  A light and a column read 80
+// entries of each of a, b and k from one row, 18 cache lines (15 only when
+// the light's row offset happens to fall on a line), and a view with many
+// lights spreads over some 300 to 500 kB of rows, so those lines come from
+// L2, not L1.  At 16 lanes the arithmetic of a block of terms takes fewer
+// cycles than its 3.6 lines take to arrive, so the column loops are shaped
+// to keep many lines in flight (five blocks per light, two columns per
+// light) rather than to save arithmetic.  A square root and a division per
+// term instead of k would cost more than its lines (measured).
 enum { DIR_COLUMNS = 640, DIR_Q_MIN = -128, DIR_Q_COUNT = 256 };
 
 struct direction_row {
@@ -38,6 +50,9 @@ struct direction_row {
 };
 
 static direction_row direction_rows[DIR_COLUMNS];
+static_assert(offsetof(direction_row, b) == DIR_Q_COUNT * sizeof(float) &&
+                  offsetof(direction_row, k) == 2 * DIR_Q_COUNT * sizeof(float),
+              "a row's b and k follow its a at DIR_Q_COUNT and 2 * DIR_Q_COUNT");
 static bool direction_filled[DIR_COLUMNS];
 
 // Fills row adx of the table (kept out of the vector paths: it runs once per row).
@@ -65,6 +80,16 @@ static inline const direction_row &direction_for(int adx)
     return direction_rows[adx];
 }
 
+// Rows 0 .. direction_rows_below - 1 are all filled.
+static int direction_rows_below = 0;
+
+// Fills every row up to adx (at most DIR_COLUMNS - 1) that is not yet.
+static void fill_direction_rows_to(int adx)
+{
+    for (; direction_rows_below <= adx && direction_rows_below < DIR_COLUMNS; direction_rows_below++)
+        direction_for(direction_rows_below);
+}
+
 // ---- columns ------------------------------------------------------------------------
 
 // A column is worked in segments of at most this many rows (a sprite column's
@@ -82,18 +107,30 @@ struct run_light {
     int offset, table_lo, table_hi;  // rows table_lo .. table_hi - 1 at index r + offset
 };
 
-// One light made ready for the lanes of one column.  A block of rows wholly
-// inside table_lo .. table_hi - 1 takes its directions from `row`, any other
-// block from the formula.  `whole`: every block of the column does.
+// One light made ready for the lanes of one column some of whose blocks work
+// the formula out.  A block of rows wholly inside table_lo .. table_hi - 1
+// takes its directions from `row`, any other block from the formula.
 struct prepared_light {
     const direction_row *row;
     int offset, table_lo, table_hi;
-    bool whole;
     bool negative;  // dx < 0
     float sign;     // of dx: a = |dx| / d times this
     float neg_strength;
     float fdx, strength;
     int dy0;
+};
+
+// One light of a column all of whose blocks take their directions from the
+// table, as light_blocks reads it: its dx at column 0 of the run (column c
+// has dx - c, and row |dx - c| of the table), where in a row of the table
+// its a value for row 0 is (b and k follow at DIR_Q_COUNT and
+// 2 * DIR_Q_COUNT), and -S.  Made when the lights reaching the columns
+// change, not for every column: the column's own part is worked out where
+// it is used.
+struct kept_light {
+    int dx;
+    int offset;
+    float neg_strength;
 };
 
 // How the 32-bit colours are packed (makecol's shifts) and the mask colour.
@@ -218,91 +255,149 @@ static inline __attribute__((always_inline)) void store_block(const typename lan
     std::memcpy(colours, &colour, sizeof colour);
 }
 
+// The term of one light for one block (its directions at `at`, b and k
+// after them; x the normals' x with the sign of dx put on) added to sum.
+template <int W>
+static inline __attribute__((always_inline)) void add_term(const float *at, const typename lanes<W>::f &x,
+                                                           const typename lanes<W>::f &ny,
+                                                           const typename lanes<W>::f &strength,
+                                                           typename lanes<W>::f &sum)
+{
+    typedef typename lanes<W>::f V;
+    V va, vb, vk;
+    std::memcpy(&va, at, sizeof va);
+    std::memcpy(&vb, at + DIR_Q_COUNT, sizeof vb);
+    std::memcpy(&vk, at + 2 * DIR_Q_COUNT, sizeof vk);
+    V e = (va * x + vb * ny) * (vk * strength);
+    e = e - 1.0f;
+    clamp_lanes(e);
+    sum = sum + e;
+}
+
+// One light's terms added to the sums of N blocks (rows r[n], or when RUN
+// rows r[0] + n * W: adjacent blocks, whose table entries then lie at fixed
+// distances from one pointer), its directions from the table (a at `a`, b
+// and k after it), x the normals' x with the sign of dx put on.
+template <int W, int N, bool RUN>
+static inline __attribute__((always_inline)) void add_kept_terms(const float *a, const unsigned *r,
+                                                                 const typename lanes<W>::f *x,
+                                                                 const typename lanes<W>::f *ny,
+                                                                 const typename lanes<W>::f &strength,
+                                                                 typename lanes<W>::f *sum)
+{
+    if (RUN)
+        a += r[0];
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++)
+        add_term<W>(RUN ? a + n * W : a + r[n], x[n], ny[n], strength, sum[n]);
+}
+
+// The blocks of one column as sort_blocks sorts them out for light_blocks:
+// their texels and normals, which of them are lit, where their sums and
+// colours go, and the column's number in the run (for the lights' dx).
+template <int W> struct column_blocks {
+    typename lanes<W>::u texels[SEGMENT_ROWS / W];
+    typename lanes<W>::f nxs[SEGMENT_ROWS / W], nys[SEGMENT_ROWS / W];
+    unsigned lit[SEGMENT_ROWS / W];  // the blocks to light, in order
+    int lit_count;
+    float *sums;
+    uint32_t *colours;
+    colour_packing packing;
+    int column;
+};
+
 // Lights N blocks of a column (their numbers in blocks[]) with every light,
 // in the lights' order: 0 + the first term is that term exactly.  KEPT: the
 // whole column has its directions kept for every light.  Then the sign of dx
 // goes onto nx instead of a: (-a) * nx and a * (-nx) are both -(a * nx), bit
-// for bit, so a negative dx takes -nx.
-template <int W, bool KEPT, int N>
-static inline __attribute__((always_inline)) void light_blocks(
-    const prepared_light *lights, int count, const unsigned *blocks, const typename lanes<W>::u *texels,
-    const typename lanes<W>::f *nxs, const typename lanes<W>::f *minus_nxs, const typename lanes<W>::f *nys,
-    const colour_packing &p, float *sums, uint32_t *colours)
+// for bit, so a negative dx takes -nx.  RUN: the blocks are adjacent.
+template <int W, bool KEPT, int N, bool RUN>
+static inline __attribute__((always_inline)) void light_blocks(const prepared_light *lights, const kept_light *kept,
+                                                               int count, const unsigned *blocks,
+                                                               const column_blocks<W> &col)
 {
     typedef typename lanes<W>::f V;
     V sum[N];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int n = 0; n < N; n++)
         sum[n] = V{};
     if (KEPT) {
-        // The blocks' rows and normals, and each light's particulars, once.
+        // The blocks' rows and normals once, held for every light; each
+        // light's particulars once for all the blocks.
         unsigned r[N];
-#pragma GCC unroll 4
-        for (int n = 0; n < N; n++)
+        V nx[N], minus_nx[N], ny[N];
+#pragma GCC unroll 8
+        for (int n = 0; n < N; n++) {
             r[n] = blocks[n] * W;
+            nx[n] = col.nxs[blocks[n]];
+            minus_nx[n] = -nx[n];
+            ny[n] = col.nys[blocks[n]];
+        }
         for (int j = 0; j < count; j++) {
-            const prepared_light &l = lights[j];
-            const float *a = l.row->a + l.offset, *b = l.row->b + l.offset, *k = l.row->k + l.offset;
-            const V *x = l.negative ? minus_nxs : nxs;
+            const kept_light &l = kept[j];
+            const int dx = (int)((unsigned)l.dx - (unsigned)col.column);
+            const float *a = direction_rows[dx < 0 ? -dx : dx].a + l.offset;
             V strength;
             fill(strength, l.neg_strength);
-#pragma GCC unroll 4
-            for (int n = 0; n < N; n++) {
-                V va, vb, vk;
-                std::memcpy(&va, a + r[n], sizeof va);
-                std::memcpy(&vb, b + r[n], sizeof vb);
-                std::memcpy(&vk, k + r[n], sizeof vk);
-                V e = (va * x[blocks[n]] + vb * nys[blocks[n]]) * (vk * strength);
-                e = e - 1.0f;
-                clamp_lanes(e);
-                sum[n] = sum[n] + e;
-            }
+            if (dx < 0)
+                add_kept_terms<W, N, RUN>(a, r, minus_nx, ny, strength, sum);
+            else
+                add_kept_terms<W, N, RUN>(a, r, nx, ny, strength, sum);
         }
     } else {
         for (int j = 0; j < count; j++) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int n = 0; n < N; n++) {
                 const unsigned b = blocks[n];
                 V e;
-                light_term_lanes<W>(lights[j], b * W, nxs[b], nys[b], e);
+                light_term_lanes<W>(lights[j], b * W, col.nxs[b], col.nys[b], e);
                 sum[n] = sum[n] + e;
             }
         }
     }
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int n = 0; n < N; n++)
-        store_block<W>(texels[blocks[n]], sum[n], p, sums + blocks[n] * W, colours + blocks[n] * W);
+        store_block<W>(col.texels[blocks[n]], sum[n], col.packing, col.sums + blocks[n] * W,
+                       col.colours + blocks[n] * W);
 }
 
-// Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
-// the sums into sums[], the colours into colours[] (both of SEGMENT_ROWS, a
-// multiple of every W; lanes past `rows` are left undefined).
+// light_blocks for N blocks, told whether they are adjacent (as they are
+// throughout a column with no flat or transparent stretch).
+template <int W, bool KEPT, int N>
+static inline __attribute__((always_inline)) void light_group(const prepared_light *lights, const kept_light *kept,
+                                                              int count, const unsigned *blocks,
+                                                              const column_blocks<W> &col)
+{
+    if (KEPT && blocks[N - 1] - blocks[0] == N - 1)
+        light_blocks<W, KEPT, N, true>(lights, kept, count, blocks, col);
+    else
+        light_blocks<W, KEPT, N, false>(lights, kept, count, blocks, col);
+}
+
+// Sorts out the blocks of rows 0 .. rows-1 of one column (at most
+// SEGMENT_ROWS), W rows each: their texels and normals into col, the lit
+// ones listed in col.lit, the others written at once.
 //
 // A block of texels none of which both has a height and a slope is not lit
 // at all: a zero normal gets exactly 0 from every light, whatever its strength
 // (e = +-0 times a finite factor, or NaN for an infinite or NaN one; either
 // way e - 1 clamps to 0), so such texels are black, or the mask colour at
-// height 0, as the formula makes them.  The first pass sorts the blocks out
-// (and writes the unlit ones), the second lights the others up to three at a
-// time, so that independent sums are under way together.
-template <int W, bool KEPT>
-static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, int count,
-                                                             const texel *pixels, const normal *normals, int rows,
-                                                             int readable, const colour_packing &p, float *sums,
-                                                             uint32_t *colours)
+// height 0, as the formula makes them.
+template <int W>
+static inline __attribute__((always_inline)) void sort_blocks(const texel *pixels, const normal *normals, int rows,
+                                                              int readable, column_blocks<W> &col)
 {
     typedef typename lanes<W>::f V;
     typedef typename lanes<W>::i I;
     typedef typename lanes<W>::u U;
-    enum { BLOCKS = SEGMENT_ROWS / W };
     I even, odd;
     for (int k = 0; k < W; k++) {
         even[k] = 2 * k;
         odd[k] = 2 * k + 1;
     }
-    U texels[BLOCKS];
-    V nxs[BLOCKS], nys[BLOCKS], minus_nxs[BLOCKS];
-    unsigned lit[BLOCKS];
+    U *const texels = col.texels;
+    V *const nxs = col.nxs, *const nys = col.nys;
+    const colour_packing &p = col.packing;
     int lit_count = 0;
     for (int r0 = 0, block = 0; r0 < rows; r0 += W, block++) {
         const int n = rows - r0 < W ? rows - r0 : W;
@@ -331,31 +426,136 @@ static inline __attribute__((always_inline)) void light_rows(const prepared_ligh
         texels[block] = t;
         nxs[block] = __builtin_shuffle(first, second, even);
         nys[block] = __builtin_shuffle(first, second, odd);
-        if (KEPT)
-            minus_nxs[block] = -nxs[block];
         // Not zero where the texel has a slope (either component, sign bit
         // aside), and where it has a height.
         const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
         const U height = t >> 24;
         if (any_both(slope, height)) {
-            lit[lit_count++] = block;
+            col.lit[lit_count++] = block;
             continue;
         }
         U colour = {};  // black
         keep_mask(height, p.mask, colour);
         const V zero = {};
-        std::memcpy(sums + r0, &zero, sizeof zero);
-        std::memcpy(colours + r0, &colour, sizeof colour);
+        std::memcpy(col.sums + r0, &zero, sizeof zero);
+        std::memcpy(col.colours + r0, &colour, sizeof colour);
     }
-    // Up to three lit blocks at a time: independent sums under way together,
-    // and each light's particulars read once for all of them.
+    col.lit_count = lit_count;
+}
+
+// Lights the lit blocks of a sorted column up to five at a time:
+// independent sums under way together (a level column of 79 rows is five
+// blocks of 16 lanes, so the widest path lights it in one go), and each
+// light's particulars read once for all of them.
+template <int W, bool KEPT>
+static inline __attribute__((always_inline)) void light_sorted(const prepared_light *lights, const kept_light *kept,
+                                                               int count, const column_blocks<W> &col)
+{
+    const unsigned *lit = col.lit;
+    const int lit_count = col.lit_count;
     int i = 0;
-    for (; lit_count - i >= 3; i += 3)
-        light_blocks<W, KEPT, 3>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
-    if (lit_count - i == 2)
-        light_blocks<W, KEPT, 2>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
-    else if (lit_count - i == 1)
-        light_blocks<W, KEPT, 1>(lights, count, lit + i, texels, nxs, minus_nxs, nys, p, sums, colours);
+    for (; lit_count - i >= 5; i += 5)
+        light_group<W, KEPT, 5>(lights, kept, count, lit + i, col);
+    switch (lit_count - i) {
+    case 4: light_group<W, KEPT, 4>(lights, kept, count, lit + i, col); break;
+    case 3: light_group<W, KEPT, 3>(lights, kept, count, lit + i, col); break;
+    case 2: light_group<W, KEPT, 2>(lights, kept, count, lit + i, col); break;
+    case 1: light_group<W, KEPT, 1>(lights, kept, count, lit + i, col); break;
+    default: break;
+    }
+}
+
+// Lights rows 0 .. rows-1 of one column (at most SEGMENT_ROWS) W at a time:
+// the sums into col.sums, the colours into col.colours (both of
+// SEGMENT_ROWS, a multiple of every W; lanes past `rows` are left undefined).
+template <int W, bool KEPT>
+static inline __attribute__((always_inline)) void light_rows(const prepared_light *lights, const kept_light *kept,
+                                                             int count, const texel *pixels, const normal *normals,
+                                                             int rows, int readable, column_blocks<W> &col)
+{
+    sort_blocks<W>(pixels, normals, rows, readable, col);
+    light_sorted<W, KEPT>(lights, kept, count, col);
+}
+
+// Two neighbouring columns lit together, their N adjacent blocks from
+// `first` on, every light's directions kept: each light adds its terms to
+// both, so twice the independent work (and twice the table rows being
+// fetched) is under way between two lights, and a light's particulars serve
+// two columns.  The sign of dx goes onto nx by flipping its sign bit (which
+// is -nx exactly), as the two columns may differ in it.
+template <int W, int N>
+static inline __attribute__((always_inline)) void light_pair_blocks(const kept_light *kept, int count,
+                                                                    unsigned first, const column_blocks<W> &one,
+                                                                    const column_blocks<W> &two)
+{
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::u U;
+    V sum_one[N], sum_two[N];
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++)
+        sum_one[n] = sum_two[n] = V{};
+    const unsigned r0 = first * W;
+    for (int j = 0; j < count; j++) {
+        const kept_light &l = kept[j];
+        const int dx_one = (int)((unsigned)l.dx - (unsigned)one.column);
+        const int dx_two = (int)((unsigned)dx_one - 1u);
+        const float *a_one = direction_rows[dx_one < 0 ? -dx_one : dx_one].a + l.offset + r0;
+        const float *a_two = direction_rows[dx_two < 0 ? -dx_two : dx_two].a + l.offset + r0;
+        V strength;
+        fill(strength, l.neg_strength);
+        U sign_one, sign_two;
+        fill(sign_one, dx_one < 0 ? 0x80000000u : 0u);
+        fill(sign_two, dx_two < 0 ? 0x80000000u : 0u);
+#pragma GCC unroll 8
+        for (int n = 0; n < N; n++) {
+            const V x_one = (V)((U)one.nxs[first + n] ^ sign_one);
+            const V x_two = (V)((U)two.nxs[first + n] ^ sign_two);
+            add_term<W>(a_one + n * W, x_one, one.nys[first + n], strength, sum_one[n]);
+            add_term<W>(a_two + n * W, x_two, two.nys[first + n], strength, sum_two[n]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int n = 0; n < N; n++) {
+        const unsigned b = first + n;
+        store_block<W>(one.texels[b], sum_one[n], one.packing, one.sums + b * W, one.colours + b * W);
+        store_block<W>(two.texels[b], sum_two[n], two.packing, two.sums + b * W, two.colours + b * W);
+    }
+}
+
+// Lights two neighbouring columns (the second's texels `stride` after the
+// first's) whose lights all have their directions kept: together where the
+// blocks from the first lit one of either to the last lit one of either are
+// at most five (as on most of a level's ground), else one after the other.
+// Lighting a block that sort_blocks found unlit gives what it wrote there:
+// its terms are all 0 (black) or its texels have no height (the mask
+// colour), so the two columns may share the span of their lit blocks.
+template <int W>
+static inline __attribute__((always_inline)) void light_pair(const kept_light *kept, int count,
+                                                             const texel *pixels, const normal *normals,
+                                                             int stride, int rows, int readable,
+                                                             column_blocks<W> &one, column_blocks<W> &two)
+{
+    sort_blocks<W>(pixels, normals, rows, readable, one);
+    sort_blocks<W>(pixels + stride, normals + stride, rows, readable, two);
+    if (one.lit_count == 0 || two.lit_count == 0) {
+        light_sorted<W, true>(nullptr, kept, count, one);
+        light_sorted<W, true>(nullptr, kept, count, two);
+        return;
+    }
+    const unsigned first = one.lit[0] < two.lit[0] ? one.lit[0] : two.lit[0];
+    const unsigned last_one = one.lit[one.lit_count - 1], last_two = two.lit[two.lit_count - 1];
+    const unsigned span = (last_one > last_two ? last_one : last_two) - first + 1;
+    switch (span) {
+    case 5: light_pair_blocks<W, 5>(kept, count, first, one, two); break;
+    case 4: light_pair_blocks<W, 4>(kept, count, first, one, two); break;
+    case 3: light_pair_blocks<W, 3>(kept, count, first, one, two); break;
+    case 2: light_pair_blocks<W, 2>(kept, count, first, one, two); break;
+    case 1: light_pair_blocks<W, 1>(kept, count, first, one, two); break;
+    default:
+        light_sorted<W, true>(nullptr, kept, count, one);
+        light_sorted<W, true>(nullptr, kept, count, two);
+        break;
+    }
 }
 
 // Turns T rows of T lanes into T columns (a tile of colours worked column by
@@ -396,9 +596,29 @@ template <class U> static inline __attribute__((always_inline)) void transpose_t
     v[7] = __builtin_shuffle(u3, u7, half_hi);
 }
 
+// The first n (less than T) colours of a row of a tile: a group of fewer
+// than T columns (a run's last) goes a row at a time too.
+template <class U> static inline __attribute__((always_inline)) void store_first(uint32_t *to, const U &v, int n)
+{
+    uint32_t colours[sizeof v / sizeof(uint32_t)];
+    std::memcpy(colours, &v, sizeof v);
+    int i = 0;
+    if (n & 4) {
+        std::memcpy(to, colours, 4 * sizeof(uint32_t));
+        i = 4;
+    }
+    if (n & 2) {
+        std::memcpy(to + i, colours + i, 2 * sizeof(uint32_t));
+        i += 2;
+    }
+    if (n & 1)
+        to[i] = colours[i];
+}
+
 // Writes the colours of T adjacent columns c0 .. c0 + n - 1 (tile[c - c0]) into
 // a 32-bit memory bitmap, rows r_lo .. r_hi - 1.  A group wholly inside the
-// clipped columns goes a row of T at a time, the rest texel by texel.
+// clipped columns goes a row at a time (a short one storing only its own n
+// columns of each row), the rest texel by texel.
 template <int T>
 static inline __attribute__((always_inline)) void put_group(const run_output &o, int c0, int n,
                                                             uint32_t (&tile)[T][SEGMENT_ROWS + T])
@@ -406,7 +626,7 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
     typedef typename lanes<T>::u U;
     unsigned char *const *lines = o.bmp->line;
     const int bx = o.bx + c0, by = o.by, r_lo = o.r_lo, r_hi = o.r_hi;
-    if (n == T && c0 >= o.c_lo && c0 + T <= o.c_hi) {
+    if (c0 >= o.c_lo && c0 + n <= o.c_hi) {
         for (int r = r_lo; r < r_hi; r += T) {
             // Unrolled, so that the tile stays in registers.
             U v[T];
@@ -417,8 +637,12 @@ static inline __attribute__((always_inline)) void put_group(const run_output &o,
             const int m = r_hi - r;
 #pragma GCC unroll 8
             for (int k = 0; k < T; k++)
-                if (k < m)
-                    std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+                if (k < m) {
+                    if (n == T)
+                        std::memcpy((uint32_t *)lines[by + r + k] + bx, &v[k], sizeof v[k]);
+                    else
+                        store_first((uint32_t *)lines[by + r + k] + bx, v[k], n);
+                }
         }
         return;
     }
@@ -436,15 +660,37 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
     enum { T = W < 8 ? 4 : 8 };
     // The rows the blocks of a column cover.
     const int covered = (s.rows + W - 1) / W * W;
-    // The lights reaching the current column, in order: which changes only at
-    // a light's first column and after its last.
+    // The lights reaching the current column, in order, and whether every
+    // one of them has its directions kept for every block of the column:
+    // both change only at a light's first column, after its last, and where
+    // it comes within or goes out of the table's reach (|dx| < DIR_COLUMNS).
     prepared_light prepared[MAX_RUN_LIGHTS];
+    kept_light kept_lights[MAX_RUN_LIGHTS];
     int member[MAX_RUN_LIGHTS];
     int n = 0, next_change = 0;
-    float sums[SEGMENT_ROWS];
+    bool kept = false;
+    float sums[SEGMENT_ROWS], sums_two[SEGMENT_ROWS];
     uint32_t tile[T][SEGMENT_ROWS + T];
     std::memset(tile, 0, sizeof tile);  // rows past the run's are loaded, never written
+    column_blocks<W> col, col_two;
+    col.sums = sums;
+    col.packing = s.packing;
+    col_two.sums = sums_two;
+    col_two.packing = s.packing;
     const run_output &o = s.out;
+    // The rows of the direction table the run needs, filled before the
+    // columns, which then only look them up: light j meets dx from dx - last
+    // to dx - first, so |dx| up to the larger of their sizes.  All rows up to
+    // that are filled (a view's lights stay within a few hundred columns).
+    for (int j = 0; j < s.count; j++) {
+        const run_light &l = s.lights[j];
+        if (!l.table || l.first > l.last)
+            continue;
+        const long long lo = (long long)l.dx - l.last, hi = (long long)l.dx - l.first;
+        const long long to = hi > -lo ? hi : -lo;
+        if (to >= direction_rows_below)
+            fill_direction_rows_to(to < DIR_COLUMNS ? (int)to : DIR_COLUMNS - 1);
+    }
     for (int c0 = 0; c0 < s.columns; c0 += T) {
         const int group = s.columns - c0 < T ? s.columns - c0 : T;
         for (int c = c0; c < c0 + group; c++) {
@@ -453,6 +699,7 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
             if (c >= next_change) {
                 n = 0;
                 next_change = INT_MAX;
+                kept = true;
                 for (int j = 0; j < s.count; j++) {
                     const run_light &l = s.lights[j];
                     if (l.first > c) {
@@ -463,15 +710,38 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                         continue;
                     if (l.last < next_change - 1)
                         next_change = l.last + 1;
+                    // In the table's reach at columns dx - DIR_COLUMNS + 1 ..
+                    // dx + DIR_COLUMNS - 1.
+                    const long long enter = (long long)l.dx - DIR_COLUMNS + 1, leave = (long long)l.dx + DIR_COLUMNS;
+                    if (enter > c && enter < next_change)
+                        next_change = (int)enter;
+                    if (leave > c && leave < next_change)
+                        next_change = (int)leave;
+                    kept = kept && l.table && l.table_lo <= 0 && l.table_hi >= covered && c >= enter && c < leave;
                     prepared_light &q = prepared[n];
-                    member[n++] = j;
                     q.strength = l.strength;
                     q.neg_strength = l.neg_strength;
                     q.dy0 = l.dy0;
+                    kept_lights[n] = {l.dx, l.offset, l.neg_strength};
+                    member[n++] = j;
                 }
             }
-            bool kept = true;
-            for (int m = 0; m < n; m++) {
+            // Two columns at a time where both are written directly and have
+            // the same lights, all with their directions kept.
+            if (kept && o.direct && c + 1 < c0 + group && c + 1 < o.c_hi && c + 1 < next_change) {
+                const long long at = (long long)c * s.stride;
+                col.colours = tile[c - c0];
+                col.column = c;
+                col_two.colours = tile[c + 1 - c0];
+                col_two.column = c + 1;
+                light_pair<W>(kept_lights, n, s.pixels + at, s.normals + at, s.stride, s.rows, s.readable, col,
+                              col_two);
+                c++;
+                continue;
+            }
+            // Otherwise some block works the formula out: each light made
+            // ready for this column in full.
+            for (int m = 0; m < n && !kept; m++) {
                 const run_light &l = s.lights[member[m]];
                 prepared_light &q = prepared[m];
                 const int dx = (int)((unsigned)l.dx - (unsigned)c);
@@ -483,21 +753,19 @@ template <int W> static inline __attribute__((always_inline)) void light_run(con
                     q.offset = l.offset;
                     q.table_lo = l.table_lo;
                     q.table_hi = l.table_hi;
-                    q.whole = l.table_lo <= 0 && l.table_hi >= covered;
                 } else {
                     q.row = nullptr;
                     q.offset = q.table_lo = q.table_hi = 0;
-                    q.whole = false;
                 }
-                kept = kept && q.whole;
             }
             const long long at = (long long)c * s.stride;
+            col.colours = tile[c - c0];
+            col.column = c;
             if (kept)
-                light_rows<W, true>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
-                                    tile[c - c0]);
+                light_rows<W, true>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable, col);
             else
-                light_rows<W, false>(prepared, n, s.pixels + at, s.normals + at, s.rows, s.readable, s.packing, sums,
-                                     tile[c - c0]);
+                light_rows<W, false>(prepared, kept_lights, n, s.pixels + at, s.normals + at, s.rows, s.readable,
+                                     col);
             if (!o.direct)
                 put_slow(o.bmp, o.bx + c, o.by, s.pixels + at, sums, s.rows);
         }

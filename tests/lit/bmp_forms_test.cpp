@@ -2,7 +2,7 @@
 // file the game's generator writes (40-byte header, bottom-up, 24 bits), and
 // every file still refused is refused before Allegro sees it, with its
 // reason, and without a crash.
-#include "lit/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "lit/hd_image.h"
 #include "lit/lit_test.h"
 #include "lit/picture.h"

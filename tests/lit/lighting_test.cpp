@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 class Lighting : public LitTest {};
@@ -162,6 +163,62 @@ static float formula_term(int dx, int dy, float s, const normal &n)
     return clamp_unit(e - 1.0f);
 }
 
+// Random texels for `columns` columns of `stride` texels: about a quarter
+// without height, a third without slope.
+static void random_columns(std::mt19937 &random, int columns, int stride, std::vector<texel> &pixels,
+                           std::vector<normal> &normals)
+{
+    pixels.resize((size_t)columns * stride);
+    normals.resize((size_t)columns * stride);
+    for (size_t i = 0; i < pixels.size(); i++) {
+        pixels[i] = texel{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(),
+                          (unsigned char)(random() % 4 ? 1 + random() % 255 : 0)};
+        normals[i] = random() % 3 ? normal{(float)(random() % 2551) / 1000.0f - 1.275f,
+                                           (float)(random() % 2551) / 1000.0f - 1.275f}
+                                  : normal{0.0f, 0.0f};
+    }
+}
+
+// Lights `rows` rows of the columns (texels `stride` apart) into a bitmap on
+// every path and compares each pixel with the formula, and the pixels
+// around the run with what was there.
+static void expect_run_like_formula(const std::string &what, const std::vector<texel> &pixels,
+                                    const std::vector<normal> &normals, int columns, int stride, int rows,
+                                    const column_light *lights, int count)
+{
+    BITMAP *bmp = create_bitmap(columns + 4, rows + 6);
+    on_every_lighting_path([&] {
+        clear_to_color(bmp, makecol(1, 2, 3));
+        const column_run run = {bmp, 2, 3, pixels.data(), normals.data(), stride, columns, rows};
+        light_columns(run, lights, count);
+        int wrong = 0;
+        for (int c = 0; c < columns && wrong < 3; c++)
+            for (int r = 0; r < rows && wrong < 3; r++) {
+                const texel &t = pixels[(size_t)c * stride + r];
+                const normal &n = normals[(size_t)c * stride + r];
+                float sum = 0.0f;
+                for (int j = 0; j < count; j++) {
+                    const column_light &l = lights[j];
+                    if (c >= l.first && c <= l.last)
+                        sum += formula_term(l.dx - c, l.dy0 - r, l.strength, n);
+                }
+                float light = clamp_unit(sum);
+                rgb want = t.height == 0 ? rgb{255, 0, 255}
+                                         : rgb{formula_channel(t.r, light), formula_channel(t.g, light),
+                                               formula_channel(t.b, light)};
+                if (rgb_at(bmp, 2 + c, 3 + r) != want) {
+                    ADD_FAILURE() << what << ", column " << c << " row " << r << ": " << rgb_at(bmp, 2 + c, 3 + r)
+                                  << " instead of " << want;
+                    wrong++;
+                }
+            }
+        EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 1, 3)) << what;
+        EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 2, 3 + rows)) << what;
+        EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 2 + columns, 3)) << what;
+    });
+    destroy_bitmap(bmp);
+}
+
 TEST_F(Lighting, RunsEqualTheFormulaWhateverTheirShape)
 {
     // Columns stored exactly as long as they are lit (nothing after them may
@@ -169,46 +226,41 @@ TEST_F(Lighting, RunsEqualTheFormulaWhateverTheirShape)
     std::mt19937 random(5);
     for (int rows = 1; rows <= 40; rows += (rows < 20 ? 1 : 7)) {
         const int columns = 11;
-        std::vector<texel> pixels((size_t)columns * rows);
-        std::vector<normal> normals((size_t)columns * rows);
-        for (size_t i = 0; i < pixels.size(); i++) {
-            pixels[i] = texel{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(),
-                              (unsigned char)(random() % 4 ? 1 + random() % 255 : 0)};
-            normals[i] = random() % 3 ? normal{(float)(random() % 2551) / 1000.0f - 1.275f,
-                                               (float)(random() % 2551) / 1000.0f - 1.275f}
-                                      : normal{0.0f, 0.0f};
-        }
+        std::vector<texel> pixels;
+        std::vector<normal> normals;
+        random_columns(random, columns, rows, pixels, normals);
         const column_light lights[4] = {{5, 3, 6.0f, 0, columns - 1},
                                         {-2, rows + 4, 30.0f, 4, columns - 1},
                                         {700, -200, 90000.0f, 0, 6},
                                         {3, rows / 2, -12.0f, 2, 2}};
-        BITMAP *bmp = create_bitmap(columns + 4, rows + 6);
-        on_every_lighting_path([&] {
-            clear_to_color(bmp, makecol(1, 2, 3));
-            const column_run run = {bmp, 2, 3, pixels.data(), normals.data(), rows, columns, rows};
-            light_columns(run, lights, 4);
-            int wrong = 0;
-            for (int c = 0; c < columns && wrong < 3; c++)
-                for (int r = 0; r < rows && wrong < 3; r++) {
-                    const texel &t = pixels[(size_t)c * rows + r];
-                    const normal &n = normals[(size_t)c * rows + r];
-                    float sum = 0.0f;
-                    for (const column_light &l : lights)
-                        if (c >= l.first && c <= l.last)
-                            sum += formula_term(l.dx - c, l.dy0 - r, l.strength, n);
-                    float light = clamp_unit(sum);
-                    rgb want = t.height == 0 ? rgb{255, 0, 255}
-                                             : rgb{formula_channel(t.r, light), formula_channel(t.g, light),
-                                                   formula_channel(t.b, light)};
-                    if (rgb_at(bmp, 2 + c, 3 + r) != want) {
-                        ADD_FAILURE() << rows << " rows, column " << c << " row " << r << ": "
-                                      << rgb_at(bmp, 2 + c, 3 + r) << " instead of " << want;
-                        wrong++;
-                    }
-                }
-            EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 1, 3));
-            EXPECT_EQ((rgb{1, 2, 3}), rgb_at(bmp, 2, 3 + rows));
-        });
-        destroy_bitmap(bmp);
+        expect_run_like_formula(std::to_string(rows) + " rows", pixels, normals, columns, rows, rows, lights, 4);
+    }
+}
+
+TEST_F(Lighting, RunsEqualTheFormulaWhereALightCrossesTheTablesReach)
+{
+    // The directions are kept for lights fewer than 640 columns away; a
+    // light crossing that distance within a run has some columns worked
+    // from the kept directions and the others by the formula, and the
+    // renderer, which lights neighbouring columns together where all their
+    // lights are kept, must not take a column of one kind with one of the
+    // other.  Level-like columns: 79 rows lit of 80 stored.
+    const int columns = 24, stride = 80, rows = 79;
+    struct crossing {
+        const char *what;
+        column_light far;
+    } const crossings[] = {
+        {"coming within reach", {650, 20, 100.0f, 0, columns - 1}},        // |dx| 639 from column 11
+        {"going out of reach", {-630, 60, 100.0f, 0, columns - 1}},        // |dx| 640 from column 10
+        {"within reach from a later first", {645, 40, 100.0f, 5, columns - 1}},  // 640 at 5, 639 at 6
+        {"out of reach before its last", {-637, 35, 100.0f, 0, 7}},          // 640 at column 3
+    };
+    std::mt19937 random(11);
+    std::vector<texel> pixels;
+    std::vector<normal> normals;
+    random_columns(random, columns, stride, pixels, normals);
+    for (const crossing &x : crossings) {
+        const column_light lights[3] = {{12, 30, 20.0f, 0, columns - 1}, x.far, {-3, 70, 9.0f, 2, columns - 1}};
+        expect_run_like_formula(x.what, pixels, normals, columns, stride, rows, lights, 3);
     }
 }

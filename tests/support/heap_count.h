@@ -1,4 +1,4 @@
-// Counting of the heap blocks in use, for the tests that a load, a failed
+// Counting of the heap blocks (and bytes) in use, for the tests that a load, a failed
 // load or a stream releases everything it obtained.  Linking heap_count.cpp
 // (the library glow_heap_count) into a test program puts a counter in front
 // of the C library's allocator, which every library of the program uses.
@@ -8,8 +8,11 @@
 #define GLOWMITES_TESTS_SUPPORT_HEAP_COUNT_H
 
 // Heap blocks allocated and not yet freed, over the whole process (under
-// AddressSanitizer, those allocated since just before the program's static
-// objects were made).
+// AddressSanitizer, counted by its allocator's hooks from just before the
+// program's static objects are made).
 long heap_blocks_in_use();
+// Their usable bytes (what the allocator handed out; under AddressSanitizer
+// the sizes asked for).
+long heap_bytes_in_use();
 
 #endif

@@ -1,8 +1,9 @@
-// The heap-block counter itself: the leak checks of the loaders and the
-// music streams are only as good as its count, in the normal build (our
-// malloc family in front of the C library's) and under AddressSanitizer
-// (its allocator's hooks).  Every way of taking a block adds one, every way
-// of giving one back takes one away, and a block that moves is still one.
+// The heap counter itself: the leak checks of the loaders, the music
+// streams and the long game are only as good as its counts, in the normal
+// build (our malloc family in front of the C library's) and under
+// AddressSanitizer (its allocator's hooks).  Every way of taking a block adds
+// one and at least the bytes asked for, every way of giving one back takes
+// them away, and a block that moves is still one, of its new size.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,57 +22,66 @@ void (*volatile give_back)(void *) = std::free;
 
 struct way_to_take {
     const char *what;
+    long asked;  // bytes
     void *(*obtain)();
 };
 
 const way_to_take ways[] = {
-    {"malloc", [] { return take(100); }},
-    {"calloc", [] { return std::calloc(10, 30); }},
-    {"realloc of null", [] { return std::realloc(nullptr, 64); }},
-    {"aligned_alloc", [] { return std::aligned_alloc(64, 128); }},
-    {"posix_memalign", [] {
+    {"malloc", 100, [] { return take(100); }},
+    {"calloc", 300, [] { return std::calloc(10, 30); }},
+    {"realloc of null", 64, [] { return std::realloc(nullptr, 64); }},
+    {"aligned_alloc", 128, [] { return std::aligned_alloc(64, 128); }},
+    {"posix_memalign", 96, [] {
          void *block = nullptr;
          return posix_memalign(&block, 32, 96) == 0 ? block : nullptr;
      }},
-    {"strdup (the C library's own malloc)", [] { return static_cast<void *>(strdup("glowmites")); }},
+    {"strdup (the C library's own malloc)", 10, [] { return static_cast<void *>(strdup("glowmites")); }},
 };
 
 TEST(HeapCount, EveryWayOfTakingABlockCountsOneAndFreeGivesItBack)
 {
     for (const way_to_take &way : ways) {
         SCOPED_TRACE(way.what);
-        long before = heap_blocks_in_use();
+        long before = heap_blocks_in_use(), before_bytes = heap_bytes_in_use();
         void *block = way.obtain();
         ASSERT_NE(nullptr, block);
         EXPECT_EQ(before + 1, heap_blocks_in_use());
+        EXPECT_GE(heap_bytes_in_use() - before_bytes, way.asked);
         give_back(block);
         EXPECT_EQ(before, heap_blocks_in_use());
+        EXPECT_EQ(before_bytes, heap_bytes_in_use());
     }
 }
 
 TEST(HeapCount, AReallocatedBlockIsStillOne)
 {
-    long before = heap_blocks_in_use();
+    long before = heap_blocks_in_use(), before_bytes = heap_bytes_in_use();
     void *block = take(16);
     ASSERT_NE(nullptr, block);
     for (size_t size : {32u, 4096u, 1u << 20, 8u}) {
         block = std::realloc(block, size);
         ASSERT_NE(nullptr, block) << size;
         EXPECT_EQ(before + 1, heap_blocks_in_use()) << size;
+        long grown = heap_bytes_in_use() - before_bytes;
+        EXPECT_GE(grown, (long)size) << size;
+        EXPECT_LT(grown, (long)size + 8192) << size;  // the old size went with the old block
     }
     give_back(block);
     EXPECT_EQ(before, heap_blocks_in_use());
+    EXPECT_EQ(before_bytes, heap_bytes_in_use());
 }
 
 TEST(HeapCount, NewAndDeleteAndContainersAreCounted)
 {
-    long before = heap_blocks_in_use();
+    long before = heap_blocks_in_use(), before_bytes = heap_bytes_in_use();
     {
         auto number = std::make_unique<long>(7);
         std::string text(200, 'g');
         EXPECT_EQ(before + 2, heap_blocks_in_use());
+        EXPECT_GE(heap_bytes_in_use() - before_bytes, (long)(sizeof(long) + 201));
     }
     EXPECT_EQ(before, heap_blocks_in_use());
+    EXPECT_EQ(before_bytes, heap_bytes_in_use());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // them (the game's generated font included), and damaged, non-grid and
 // truncated files give no font and one line naming the file, never a crash.
 #include "state/state.h"
-#include "lit/bmp_writer.h"
+#include "support/bmp_writer.h"
 #include "support/scratch.h"
 #include "support/headless.h"
 #include "text/font_file.h"

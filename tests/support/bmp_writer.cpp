@@ -1,6 +1,6 @@
 // BMP files in every form the picture and font tests need, written byte by
 // byte from the published layout of the headers.
-#include "lit/bmp_writer.h"
+#include "support/bmp_writer.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 // 40, 52, 56, 108, 124 bytes), either way up, paletted or direct colour,
 // with or without colour bit masks, and single header fields changed
 // afterwards to make damaged files.
-#ifndef GLOWMITES_TESTS_LIT_BMP_WRITER_H
-#define GLOWMITES_TESTS_LIT_BMP_WRITER_H
+#ifndef GLOWMITES_TESTS_SUPPORT_BMP_WRITER_H
+#define GLOWMITES_TESTS_SUPPORT_BMP_WRITER_H
 
 #include <cstdint>
 #include <functional>
