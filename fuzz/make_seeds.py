@@ -353,29 +353,32 @@ def main():
         os.makedirs(folder)
         folders[target] = folder
 
-    # Level pictures: a piece of each level's pair in every form, and one
-    # form each of the single file named as its own bump picture.
-    for level in range(1, 7):
-        c, b = data("level%d_c.bmp" % level), data("level%d_b.bmp" % level)
-        if not os.path.exists(c):
-            continue
-        colour, bump = read_bmp24(c), read_bmp24(b)
-        x = 24 * level
-        name, form = FORMS[(level - 1) % len(FORMS)]
+    # The pictures with a bump picture: the level pictures are the 640x80
+    # ones, the rest are sprite strips.
+    stems = sorted(n[:-6] for n in os.listdir(args.data) if n.endswith("_c.bmp"))
+    levels = [s for s in stems if len(read_bmp24(data(s + "_c.bmp"))[0]) == 640]
+    strips = [s for s in stems if s not in levels]
+
+    # Level pictures: a piece of each level's pair in a form of its own, and
+    # a piece of the first in every form, alone (its own bump picture) and
+    # with its bump picture.
+    for i, stem in enumerate(levels):
+        colour, bump = read_bmp24(data(stem + "_c.bmp")), read_bmp24(data(stem + "_b.bmp"))
+        x = 24 * (i + 1)
+        name, form = FORMS[i % len(FORMS)]
         reserved = (x + 160, 0x3020)  # scroll position, creature light
         piece = dict(form, reserved=reserved)
-        write(folders["level_pictures"], "level%d_%s.pair" % (level, name),
+        write(folders["level_pictures"], "%s_%s.pair" % (stem, name),
               pair(crop(colour, x, 20, 20, 12), crop(bump, x, 20, 20, 12), **piece))
-    colour = read_bmp24(data("level1_c.bmp"))
-    bump = read_bmp24(data("level1_b.bmp"))
+    colour = read_bmp24(data(levels[0] + "_c.bmp"))
+    bump = read_bmp24(data(levels[0] + "_b.bmp"))
     for name, form in FORMS:
-        write(folders["level_pictures"], "level1_%s.bmp" % name, bmp(crop(colour, 100, 30, 13, 9), **form))
-        write(folders["level_pictures"], "level1_%s.pair" % name,
+        write(folders["level_pictures"], "%s_%s.bmp" % (levels[0], name), bmp(crop(colour, 100, 30, 13, 9), **form))
+        write(folders["level_pictures"], "%s_%s.pair" % (levels[0], name),
               pair(crop(colour, 200, 40, 9, 7), crop(bump, 200, 40, 9, 7), **form))
 
     # Sprite strips: two frames of each strip (the reserved word says two
     # frames, the kind and the frame drawn), in turn in every form.
-    strips = sorted(n[:-6] for n in os.listdir(args.data) if n.endswith("_c.bmp") and not n.startswith("level"))
     for i, stem in enumerate(strips):
         colour = read_bmp24(data(stem + "_c.bmp"))
         bump_path = data(stem + "_b.bmp")
