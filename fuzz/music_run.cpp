@@ -8,9 +8,9 @@
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"
 
-// The feeder's buffer, and how many of them one input may pull: about three
-// seconds of music at 44100 Hz, enough for a short file to loop several times.
-enum { FEED_FRAMES = 2048, MOST_BUFFERS = 64 };
+// The feeder's buffer, and how many of them one input may pull: under a
+// second of music at 44100 Hz, enough for a short file to loop a few times.
+enum { FEED_FRAMES = 2048, MOST_BUFFERS = 16 };
 
 void run_music_file(const char *name, const uint8_t *data, size_t size)
 {

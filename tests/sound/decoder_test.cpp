@@ -265,6 +265,43 @@ TEST_F(SoundDecoder, BadFilesGiveNoStream)
     EXPECT_EQ(0, fsound_streams_open());
 }
 
+// The sample rate comes from the file's header, which may hold any 32-bit
+// number: up to 192000 Hz the music opens at its rate; beyond, it is refused
+// with the rate named, whether or not the number would fit an int.
+TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
+{
+    start_headless_allegro();
+    const std::string ogg = read_bytes(path("tone.ogg"));
+    ASSERT_NE(ogg, ogg_with_rate(ogg, 8000));
+    const struct {
+        unsigned long rate;
+        bool opens;
+    } cases[] = {
+        {8000, true},           {192000, true},         {192001, false},
+        {2147483647ul, false},  {2147483648ul, false},  {4294880324ul, false},  // -86972 as an int
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = path(("rate_" + std::to_string(c.rate) + ".ogg").c_str());
+        write_bytes(name, ogg_with_rate(ogg, c.rate));
+        testing::internal::CaptureStderr();
+        music_decoder *dec = open_music_decoder(name.c_str(), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.opens) {
+            ASSERT_NE(nullptr, dec);
+            EXPECT_EQ(static_cast<int>(c.rate), music_rate(dec));
+            EXPECT_EQ("", err);
+            close_music_decoder(dec);
+            continue;
+        }
+        EXPECT_EQ(nullptr, dec);
+        EXPECT_EQ("cannot play the music " + name + ": its sample rate of " + std::to_string(c.rate) +
+                      " Hz is beyond the 192000 Hz played\n",
+                  err);
+        EXPECT_EQ(nullptr, FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
+    }
+}
+
 // A file that is good at its start and broken further on (cut short, or
 // overwritten with garbage or zeros): pulling never hangs and never fails,
 // the good start plays, and then the music ends for good, silence from
