@@ -87,6 +87,10 @@ static void check_same_as_reference(const unsigned char *data, size_t bytes, int
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // OpenCV's scaling works alone, on the fuzzer's own thread: the same
+    // pixels, and no threads of its own competing with the other targets.
+    static bool alone = (cv::setNumThreads(0), true);
+    (void)alone;
     start_fuzz_allegro();
     reset_game_state();
     if (size < HEADER)

@@ -45,7 +45,7 @@ if [ "$1" = "--one" ]; then
     # Standard output (the game's console lines) is of no interest here.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     "$out/fuzz/$target" -max_total_time="$seconds" -timeout=15 -rss_limit_mb=2048 \
-        -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$out/findings/$target/" \
+        -max_len="$max_len" -print_final_stats=1 -detect_leaks=1 -artifact_prefix="$out/findings/$target/" \
         "$@" \
         >/dev/null 2>"$out/logs/$target.log" || true
     exit 0

@@ -25,6 +25,14 @@ enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256, PROBE_FRAMES = 64 };
 // fixed point scaled from its rate, would overflow long before.
 static const long MAX_MUSIC_RATE = 192000;
 
+// The shortest music that loops: a tenth of a second.  Each rewind costs far
+// more than a few frames of music (a Vorbis stream reads its headers and
+// builds its decoder anew, about half a millisecond), so a file of a few
+// frames would have the loop rewinding thousands of times a second, slower
+// than real time, and the feeder would spin at full speed for ever.  At a
+// tenth of a second the rewinds cost well under a hundredth of the time.
+static const long SHORTEST_LOOP_MS = 100;
+
 struct music_decoder {
     int kind;
     int loop;
@@ -336,8 +344,15 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
             break;
         }
         // End of the file.  A pass that gave nothing would make the loop
-        // spin on an empty file for ever, so it ends the music too.
+        // spin on an empty file for ever, so it ends the music too, and so
+        // does a pass too short to loop (said on standard error).
         if (!dec->loop || dec->pass_frames == 0) {
+            dec->ended = 1;
+            break;
+        }
+        if (dec->pass_frames < dec->rate * SHORTEST_LOOP_MS / 1000) {
+            std::fprintf(stderr, "the music %s lasts %ld ms, too short to loop: it stops here\n", dec->name,
+                         dec->pass_frames * 1000 / dec->rate);
             dec->ended = 1;
             break;
         }

@@ -302,6 +302,46 @@ TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
     }
 }
 
+// Music shorter than a tenth of a second would have the loop rewinding
+// faster than it can: it plays once, then ends for good, said once on
+// standard error.  A tenth of a second and more loops as ever.
+TEST_F(SoundDecoder, MusicTooShortToLoopPlaysOnceAndSaysSo)
+{
+    const struct {
+        const char *file;
+        long frames;
+        long ms;  // -1: it loops
+    } cases[] = {
+        {"one_frame.ogg", 1, 0},      {"one_frame.mp3", 1, 0},
+        {"under_tenth.ogg", 4409, 99}, {"under_tenth.mp3", 4409, 99},
+        {"tenth.ogg", 4410, -1},      {"tenth.mp3", 4410, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<short> tone = make_tone(c.frames, RATE, LEFT_HZ, RIGHT_HZ);
+        const bool mp3 = std::string(c.file).find(".mp3") != std::string::npos;
+        ASSERT_EQ(0, mp3 ? write_test_mp3(path(c.file), tone, 2, RATE) : write_test_ogg(path(c.file), tone, 2, RATE));
+        music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
+        ASSERT_NE(nullptr, dec);
+        long music = 0;
+        testing::internal::CaptureStderr();
+        pull_all(dec, 3 * c.frames + 2048, 2048, &music);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.ms < 0) {
+            EXPECT_FALSE(music_ended(dec));
+            EXPECT_EQ(3 * c.frames + 2048, music);
+            EXPECT_EQ("", err);
+        } else {
+            EXPECT_TRUE(music_ended(dec));
+            EXPECT_EQ(c.frames, music);
+            EXPECT_EQ("the music " + path(c.file) + " lasts " + std::to_string(c.ms) +
+                          " ms, too short to loop: it stops here\n",
+                      err);
+        }
+        close_music_decoder(dec);
+    }
+}
+
 // A file that is good at its start and broken further on (cut short, or
 // overwritten with garbage or zeros): pulling never hangs and never fails,
 // the good start plays, and then the music ends for good, silence from
