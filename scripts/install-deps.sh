@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages glowmites needs to build, run, test and
-# package.
+# package (clang with libclang-rt-14-dev, which holds libFuzzer: the fuzz
+# targets of scripts/fuzz.sh).
 # Safe to run again: only what is missing is installed.
 set -e
 
@@ -14,6 +15,7 @@ libpng-dev
 dpkg-dev desktop-file-utils appstream man-db
 xvfb xdotool x11-utils imagemagick python3
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
+clang libclang-rt-14-dev
 "
 
 missing=""

@@ -11,3 +11,7 @@ sh scripts/build.sh
 # each program built so (both at once).
 sh scripts/sanitize.sh
 sh scripts/soak.sh --seconds 60
+
+# Fuzzing: every fuzz target for 30 seconds under the sanitizers (the
+# reproducers they found before are already among the tests above).
+sh scripts/fuzz.sh 30

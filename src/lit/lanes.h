@@ -130,6 +130,28 @@ static inline void keep_mask(const v4u &height, uint32_t mask, v4u &colour)
 }
 #endif
 
+// shuffle_lanes(a, b, index): lane k of the result is lane index[k] of a and
+// b taken as one vector of 2W lanes.  GCC's __builtin_shuffle itself; clang
+// (the fuzz build, scripts/fuzz.sh) has only a form with constant indices,
+// so there it is spelt out lane by lane, with the same result.
+#if defined(__clang__)
+// Wide vectors returned by a function built without AVX would change the
+// calling convention; every use is inlined into its path's own function.
+#pragma clang diagnostic ignored "-Wpsabi"
+template <class V, class I> static inline V shuffle_lanes(const V &a, const V &b, const I &index)
+{
+    constexpr int W = (int)(sizeof(V) / sizeof(a[0]));
+    V out = a;
+    for (int k = 0; k < W; k++) {
+        const int i = (int)index[k] & (2 * W - 1);
+        out[k] = i < W ? a[i] : b[i - W];
+    }
+    return out;
+}
+#else
+#define shuffle_lanes __builtin_shuffle
+#endif
+
 template <class V, class S> static inline void fill(V &v, S s)
 {
     for (unsigned k = 0; k < sizeof v / sizeof s; k++)

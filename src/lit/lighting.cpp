@@ -424,8 +424,8 @@ static inline __attribute__((always_inline)) void sort_blocks(const texel *pixel
         std::memcpy(&first, np, sizeof first);
         std::memcpy(&second, (const float *)np + W, sizeof second);
         texels[block] = t;
-        nxs[block] = __builtin_shuffle(first, second, even);
-        nys[block] = __builtin_shuffle(first, second, odd);
+        nxs[block] = shuffle_lanes(first, second, even);
+        nys[block] = shuffle_lanes(first, second, odd);
         // Not zero where the texel has a slope (either component, sign bit
         // aside), and where it has a height.
         const U slope = ((U)nxs[block] | (U)nys[block]) << 1;
@@ -563,12 +563,12 @@ static inline __attribute__((always_inline)) void light_pair(const kept_light *k
 template <class U> static inline __attribute__((always_inline)) void transpose_tile(U (&v)[4])
 {
     typedef typename lanes<4>::i I;
-    const U t0 = __builtin_shuffle(v[0], v[1], I{0, 4, 1, 5}), t1 = __builtin_shuffle(v[0], v[1], I{2, 6, 3, 7});
-    const U t2 = __builtin_shuffle(v[2], v[3], I{0, 4, 1, 5}), t3 = __builtin_shuffle(v[2], v[3], I{2, 6, 3, 7});
-    v[0] = __builtin_shuffle(t0, t2, I{0, 1, 4, 5});
-    v[1] = __builtin_shuffle(t0, t2, I{2, 3, 6, 7});
-    v[2] = __builtin_shuffle(t1, t3, I{0, 1, 4, 5});
-    v[3] = __builtin_shuffle(t1, t3, I{2, 3, 6, 7});
+    const U t0 = shuffle_lanes(v[0], v[1], I{0, 4, 1, 5}), t1 = shuffle_lanes(v[0], v[1], I{2, 6, 3, 7});
+    const U t2 = shuffle_lanes(v[2], v[3], I{0, 4, 1, 5}), t3 = shuffle_lanes(v[2], v[3], I{2, 6, 3, 7});
+    v[0] = shuffle_lanes(t0, t2, I{0, 1, 4, 5});
+    v[1] = shuffle_lanes(t0, t2, I{2, 3, 6, 7});
+    v[2] = shuffle_lanes(t1, t3, I{0, 1, 4, 5});
+    v[3] = shuffle_lanes(t1, t3, I{2, 3, 6, 7});
 }
 
 template <class U> static inline __attribute__((always_inline)) void transpose_tile(U (&v)[8])
@@ -578,22 +578,22 @@ template <class U> static inline __attribute__((always_inline)) void transpose_t
     const I lo = {0, 8, 1, 9, 4, 12, 5, 13}, hi = {2, 10, 3, 11, 6, 14, 7, 15};
     const I pair_lo = {0, 1, 8, 9, 4, 5, 12, 13}, pair_hi = {2, 3, 10, 11, 6, 7, 14, 15};
     const I half_lo = {0, 1, 2, 3, 8, 9, 10, 11}, half_hi = {4, 5, 6, 7, 12, 13, 14, 15};
-    const U t0 = __builtin_shuffle(v[0], v[1], lo), t1 = __builtin_shuffle(v[0], v[1], hi);
-    const U t2 = __builtin_shuffle(v[2], v[3], lo), t3 = __builtin_shuffle(v[2], v[3], hi);
-    const U t4 = __builtin_shuffle(v[4], v[5], lo), t5 = __builtin_shuffle(v[4], v[5], hi);
-    const U t6 = __builtin_shuffle(v[6], v[7], lo), t7 = __builtin_shuffle(v[6], v[7], hi);
-    const U u0 = __builtin_shuffle(t0, t2, pair_lo), u1 = __builtin_shuffle(t0, t2, pair_hi);
-    const U u2 = __builtin_shuffle(t1, t3, pair_lo), u3 = __builtin_shuffle(t1, t3, pair_hi);
-    const U u4 = __builtin_shuffle(t4, t6, pair_lo), u5 = __builtin_shuffle(t4, t6, pair_hi);
-    const U u6 = __builtin_shuffle(t5, t7, pair_lo), u7 = __builtin_shuffle(t5, t7, pair_hi);
-    v[0] = __builtin_shuffle(u0, u4, half_lo);
-    v[4] = __builtin_shuffle(u0, u4, half_hi);
-    v[1] = __builtin_shuffle(u1, u5, half_lo);
-    v[5] = __builtin_shuffle(u1, u5, half_hi);
-    v[2] = __builtin_shuffle(u2, u6, half_lo);
-    v[6] = __builtin_shuffle(u2, u6, half_hi);
-    v[3] = __builtin_shuffle(u3, u7, half_lo);
-    v[7] = __builtin_shuffle(u3, u7, half_hi);
+    const U t0 = shuffle_lanes(v[0], v[1], lo), t1 = shuffle_lanes(v[0], v[1], hi);
+    const U t2 = shuffle_lanes(v[2], v[3], lo), t3 = shuffle_lanes(v[2], v[3], hi);
+    const U t4 = shuffle_lanes(v[4], v[5], lo), t5 = shuffle_lanes(v[4], v[5], hi);
+    const U t6 = shuffle_lanes(v[6], v[7], lo), t7 = shuffle_lanes(v[6], v[7], hi);
+    const U u0 = shuffle_lanes(t0, t2, pair_lo), u1 = shuffle_lanes(t0, t2, pair_hi);
+    const U u2 = shuffle_lanes(t1, t3, pair_lo), u3 = shuffle_lanes(t1, t3, pair_hi);
+    const U u4 = shuffle_lanes(t4, t6, pair_lo), u5 = shuffle_lanes(t4, t6, pair_hi);
+    const U u6 = shuffle_lanes(t5, t7, pair_lo), u7 = shuffle_lanes(t5, t7, pair_hi);
+    v[0] = shuffle_lanes(u0, u4, half_lo);
+    v[4] = shuffle_lanes(u0, u4, half_hi);
+    v[1] = shuffle_lanes(u1, u5, half_lo);
+    v[5] = shuffle_lanes(u1, u5, half_hi);
+    v[2] = shuffle_lanes(u2, u6, half_lo);
+    v[6] = shuffle_lanes(u2, u6, half_hi);
+    v[3] = shuffle_lanes(u3, u7, half_lo);
+    v[7] = shuffle_lanes(u3, u7, half_hi);
 }
 
 // The first n (less than T) colours of a row of a tile: a group of fewer

@@ -19,6 +19,20 @@ enum music_kind { MUSIC_OGG, MUSIC_MP3 };
 // The probe at opening decodes PROBE_FRAMES.
 enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256, PROBE_FRAMES = 64 };
 
+// The highest sample rate played, as high as sound cards and encoders go.
+// A Vorbis header may hold any 32-bit rate: a damaged one would turn
+// negative as an int, and Allegro's mixer, which steps through a voice in
+// fixed point scaled from its rate, would overflow long before.
+static const long MAX_MUSIC_RATE = 192000;
+
+// The shortest music that loops: a tenth of a second.  Each rewind costs far
+// more than a few frames of music (a Vorbis stream reads its headers and
+// builds its decoder anew, about half a millisecond), so a file of a few
+// frames would have the loop rewinding thousands of times a second, slower
+// than real time, and the feeder would spin at full speed for ever.  At a
+// tenth of a second the rewinds cost well under a hundredth of the time.
+static const long SHORTEST_LOOP_MS = 100;
+
 struct music_decoder {
     int kind;
     int loop;
@@ -33,6 +47,7 @@ struct music_decoder {
     short held[2 * PROBE_FRAMES];  // MUSIC_OGG: the probe's frames, given first
     long held_frames, held_given;
     short scratch[SCRATCH_FRAMES * 8];
+    long refused_rate;         // MUSIC_OGG: a rate beyond MAX_MUSIC_RATE, for the message
 };
 
 static void copy_name(music_decoder *dec, const char *name)
@@ -59,7 +74,9 @@ static int start_ogg(music_decoder *dec)
     if (ov_open_callbacks(dec->file, &dec->vf, nullptr, 0, OV_CALLBACKS_STREAMONLY_NOCLOSE) != 0)
         return -1;
     vorbis_info *info = ov_info(&dec->vf, -1);
-    if (!info || info->channels < 1 || info->rate <= 0) {
+    if (!info || info->channels < 1 || info->rate <= 0 || info->rate > MAX_MUSIC_RATE) {
+        if (info && info->rate > MAX_MUSIC_RATE)
+            dec->refused_rate = info->rate;
         ov_clear(&dec->vf);
         return -1;
     }
@@ -266,7 +283,11 @@ music_decoder *open_music_decoder(const char *name, int loop)
     else if (looks_like_mp3(head, n))
         opened = open_mp3(dec, name);
     if (opened != 0) {
-        std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n", name);
+        if (dec->refused_rate)
+            std::fprintf(stderr, "cannot play the music %s: its sample rate of %ld Hz is beyond the %ld Hz played\n",
+                         name, dec->refused_rate, MAX_MUSIC_RATE);
+        else
+            std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n", name);
         std::free(dec);
         return nullptr;
     }
@@ -323,8 +344,15 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
             break;
         }
         // End of the file.  A pass that gave nothing would make the loop
-        // spin on an empty file for ever, so it ends the music too.
+        // spin on an empty file for ever, so it ends the music too, and so
+        // does a pass too short to loop (said on standard error).
         if (!dec->loop || dec->pass_frames == 0) {
+            dec->ended = 1;
+            break;
+        }
+        if (dec->pass_frames < dec->rate * SHORTEST_LOOP_MS / 1000) {
+            std::fprintf(stderr, "the music %s lasts %ld ms, too short to loop: it stops here\n", dec->name,
+                         dec->pass_frames * 1000 / dec->rate);
             dec->ended = 1;
             break;
         }

@@ -176,8 +176,8 @@ static void render_text_by_fours(text_line *line, BITMAP *bmp)
                 out[0][x] = out[1][x] = out[2][x] = out[3][x] = black;
                 continue;
             }
-            v4f nx = __builtin_shuffle(pairs01, pairs23, v4i{0, 2, 4, 6});
-            v4f ny = __builtin_shuffle(pairs01, pairs23, v4i{1, 3, 5, 7});
+            v4f nx = shuffle_lanes(pairs01, pairs23, v4i{0, 2, 4, 6});
+            v4f ny = shuffle_lanes(pairs01, pairs23, v4i{1, 3, 5, 7});
             v4f d = dx * dx + dy[k] * dy[k];
             sqrt_lanes(d);
             v4f light = -((dx / d) * nx + (dy[k] / d) * ny) * (6.0f / d) * glow - 1.0f;

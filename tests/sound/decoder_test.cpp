@@ -265,6 +265,83 @@ TEST_F(SoundDecoder, BadFilesGiveNoStream)
     EXPECT_EQ(0, fsound_streams_open());
 }
 
+// The sample rate comes from the file's header, which may hold any 32-bit
+// number: up to 192000 Hz the music opens at its rate; beyond, it is refused
+// with the rate named, whether or not the number would fit an int.
+TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
+{
+    start_headless_allegro();
+    const std::string ogg = read_bytes(path("tone.ogg"));
+    ASSERT_NE(ogg, ogg_with_rate(ogg, 8000));
+    const struct {
+        unsigned long rate;
+        bool opens;
+    } cases[] = {
+        {8000, true},           {192000, true},         {192001, false},
+        {2147483647ul, false},  {2147483648ul, false},  {4294880324ul, false},  // -86972 as an int
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = path(("rate_" + std::to_string(c.rate) + ".ogg").c_str());
+        write_bytes(name, ogg_with_rate(ogg, c.rate));
+        testing::internal::CaptureStderr();
+        music_decoder *dec = open_music_decoder(name.c_str(), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.opens) {
+            ASSERT_NE(nullptr, dec);
+            EXPECT_EQ(static_cast<int>(c.rate), music_rate(dec));
+            EXPECT_EQ("", err);
+            close_music_decoder(dec);
+            continue;
+        }
+        EXPECT_EQ(nullptr, dec);
+        EXPECT_EQ("cannot play the music " + name + ": its sample rate of " + std::to_string(c.rate) +
+                      " Hz is beyond the 192000 Hz played\n",
+                  err);
+        EXPECT_EQ(nullptr, FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0));
+    }
+}
+
+// Music shorter than a tenth of a second would have the loop rewinding
+// faster than it can: it plays once, then ends for good, said once on
+// standard error.  A tenth of a second and more loops as ever.
+TEST_F(SoundDecoder, MusicTooShortToLoopPlaysOnceAndSaysSo)
+{
+    const struct {
+        const char *file;
+        long frames;
+        long ms;  // -1: it loops
+    } cases[] = {
+        {"one_frame.ogg", 1, 0},      {"one_frame.mp3", 1, 0},
+        {"under_tenth.ogg", 4409, 99}, {"under_tenth.mp3", 4409, 99},
+        {"tenth.ogg", 4410, -1},      {"tenth.mp3", 4410, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<short> tone = make_tone(c.frames, RATE, LEFT_HZ, RIGHT_HZ);
+        const bool mp3 = std::string(c.file).find(".mp3") != std::string::npos;
+        ASSERT_EQ(0, mp3 ? write_test_mp3(path(c.file), tone, 2, RATE) : write_test_ogg(path(c.file), tone, 2, RATE));
+        music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
+        ASSERT_NE(nullptr, dec);
+        long music = 0;
+        testing::internal::CaptureStderr();
+        pull_all(dec, 3 * c.frames + 2048, 2048, &music);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.ms < 0) {
+            EXPECT_FALSE(music_ended(dec));
+            EXPECT_EQ(3 * c.frames + 2048, music);
+            EXPECT_EQ("", err);
+        } else {
+            EXPECT_TRUE(music_ended(dec));
+            EXPECT_EQ(c.frames, music);
+            EXPECT_EQ("the music " + path(c.file) + " lasts " + std::to_string(c.ms) +
+                          " ms, too short to loop: it stops here\n",
+                      err);
+        }
+        close_music_decoder(dec);
+    }
+}
+
 // A file that is good at its start and broken further on (cut short, or
 // overwritten with garbage or zeros): pulling never hangs and never fails,
 // the good start plays, and then the music ends for good, silence from

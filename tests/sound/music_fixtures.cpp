@@ -5,6 +5,7 @@
 #include "encode.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,3 +49,39 @@ int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int c
     return encode_mp3(name, pcm, channels, rate, 192, 2, with_tag != 0).empty() ? 0 : -1;
 }
 
+// Ogg's page checksum: CRC-32, polynomial 0x04c11db7, not reflected, from 0,
+// over the page with its checksum field zero.
+static uint32_t ogg_page_crc(const std::string &page)
+{
+    uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int k = 0; k < 8; k++)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// The first page holds the identification header alone: "OggS", the header
+// fields (checksum at 22), the segment count at 26 and the segment table,
+// then "\x01vorbis", the version (4 bytes), the channels (1) and the rate.
+std::string ogg_with_rate(const std::string &ogg, unsigned long rate)
+{
+    if (ogg.size() < 27 || ogg.compare(0, 4, "OggS") != 0)
+        return ogg;
+    size_t segments = static_cast<unsigned char>(ogg[26]), body = 0;
+    for (size_t i = 0; i < segments; i++)
+        body += static_cast<unsigned char>(ogg[27 + i]);
+    size_t packet = 27 + segments, end = packet + body;
+    if (end > ogg.size() || body < 16 || ogg.compare(packet, 7, "\x01vorbis") != 0)
+        return ogg;
+    std::string out = ogg;
+    for (int i = 0; i < 4; i++) {
+        out[packet + 12 + i] = static_cast<char>((rate >> (8 * i)) & 255);
+        out[22 + i] = 0;
+    }
+    uint32_t crc = ogg_page_crc(out.substr(0, end));
+    for (int i = 0; i < 4; i++)
+        out[22 + i] = static_cast<char>((crc >> (8 * i)) & 255);
+    return out;
+}

@@ -25,6 +25,11 @@ int write_test_ogg(const std::string &name, const std::vector<short> &pcm, int c
 int write_test_mp3(const std::string &name, const std::vector<short> &pcm, int channels, int rate,
                    int with_tag = 1);
 
+// An OGG Vorbis file's bytes with the sample rate of its identification
+// header (any 32-bit number) replaced, and its first page's checksum made
+// again to match: a file that libvorbis reads, as damaged as the header says.
+std::string ogg_with_rate(const std::string &ogg, unsigned long rate);
+
 
 
 #endif
