@@ -63,8 +63,9 @@ TEST(FlatMemory, TwoHundredLevelStartsLeaveTheHeapWhereTheFirstCyclesLeftIt)
     // libraries keep for good; from there on the number of blocks is the same
     // at the end of every cycle.  Some blocks change size from cycle to cycle
     // (a few hundred bytes either way, following what was played), so the
-    // bytes may wobble but never grow: a leak of even 64 bytes a cycle would
-    // be a kilobyte by the end.
+    // bytes may wobble but never grow: a leaked block shows in the count at
+    // once, and a block that grows by 80 bytes a cycle passes a kilobyte by
+    // the end.
     ASSERT_GE(after_cycle.size(), 3u);
     const heap_mark settled = after_cycle[1];
     long most_bytes = settled.bytes;
