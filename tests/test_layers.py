@@ -1,6 +1,8 @@
 """The source folders are layers: each includes only from itself and the
 folders below it, so nothing below the program (src/game) reaches up into
-it.  The ground, src/state, includes no other folder of the game."""
+it.  The ground, src/state, includes no other folder of the game.  Inside a
+folder the files use each other one way only: when a.cpp or a.h includes
+b.h, neither b.cpp nor b.h includes a.h."""
 
 import os
 import re
@@ -21,6 +23,25 @@ BELOW = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
+INCLUDE_OF = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([a-z_0-9]+)\.h"', re.M)
+
+# The level start and the warp step call each other by design: a warp block
+# starts a level, and a level start lays out its warp blocks.
+MAY_USE_EACH_OTHER = {("levels", frozenset({"catalogue", "warp"}))}
+
+
+def uses_in_folder(folder):
+    """{stem: the stems of the same folder whose headers it includes}."""
+    uses = {}
+    for name in os.listdir(os.path.join(SRC, folder)):
+        stem, ext = os.path.splitext(name)
+        if ext not in (".h", ".cpp"):
+            continue
+        with open(os.path.join(SRC, folder, name)) as f:
+            for included_folder, included in INCLUDE_OF.findall(f.read()):
+                if included_folder == folder and included != stem:
+                    uses.setdefault(stem, set()).add(included)
+    return uses
 
 
 class Layers(unittest.TestCase):
@@ -41,6 +62,16 @@ class Layers(unittest.TestCase):
                             if included != folder and included not in allowed:
                                 wrong.append("%s includes from %s" % (os.path.relpath(path, SRC), included))
         self.assertEqual(wrong, [])
+
+    def test_no_two_files_of_a_folder_use_each_other(self):
+        pairs = []
+        for folder in BELOW:
+            uses = uses_in_folder(folder)
+            for a, used in uses.items():
+                for b in used:
+                    if a < b and a in uses.get(b, ()) and (folder, frozenset({a, b})) not in MAY_USE_EACH_OTHER:
+                        pairs.append("%s: %s and %s" % (folder, a, b))
+        self.assertEqual(sorted(pairs), [])
 
 
 if __name__ == "__main__":

@@ -1,44 +1,35 @@
 // The program: the command line, start-up with its console lines, the tick
-// timer, the main loop (live, recorded or replayed) and shutdown.
+// timer, the main loop (live, recorded or replayed) and shutdown.  The
+// game's records are made and released in records.cpp, a pass is composed in
+// pass.cpp, and a replay played headless in timedemo.cpp.
 #include "game/game.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 
-#include "camera/camera.h"
 #include "state/console.h"
-#include "game/data_search.h"
 #include "state/files.h"
 #include "state/input.h"
-#include "game/options.h"
 #include "state/pointer.h"
 #include "state/replay.h"
-#include "game/screenshots.h"
 #include "state/state.h"
-#include "game/tick.h"
-#include "game/timedemo.h"
-#include "draw/frame.h"
-#include "draw/glowmite.h"
-#include "levels/catalogue.h"
-#include "levels/warp.h"
-#include "lit/hd_image.h"
-#include "lit/hd_sprite.h"
-#include "lit/light.h"
 #include "sound/fsound.h"
-#include "text/font_file.h"
-#include "text/narration.h"
-#include "text/text_line.h"
+#include "camera/camera.h"
+#include "levels/catalogue.h"
+#include "game/data_search.h"
+#include "game/options.h"
+#include "game/pass.h"
+#include "game/records.h"
+#include "game/screenshots.h"
+#include "game/timedemo.h"
 
 // The tick timer's callback, on Allegro's timer thread: it counts and does
 // nothing else.  Everything the tick changes is changed on the main thread.
-void timer()
+static void timer()
 {
     tim.fetch_add(1);
 }
@@ -49,42 +40,6 @@ static BITMAP *shot = nullptr;
 static replay_writer recorder;
 static bool recording = false;
 static replay played;
-
-void run_pass_ticks()
-{
-    if (current_input_source() == INPUT_REPLAY) {
-        // A replay runs exactly the ticks the recorded pass ran; the timer's
-        // count means nothing to it.
-        int n = pass_ticks(0);
-        for (int i = 0; i < n; i++)
-            timer_proc();
-        tim = 0;
-        return;
-    }
-    // Every tick the timer counted since the last pass runs now, so the
-    // simulation keeps 30 ticks per second even after a slow pass.
-    while (tim.load() > 0) {
-        timer_proc();
-        tim.fetch_sub(1);
-    }
-}
-
-void compose_pass()
-{
-    clear_to_color(active_page, makecol(0, 0, 0));
-    run_pass_ticks();
-    check_lvl();
-    rysuj();
-    if (!mouse_driven) {
-        // The camera's picture (or, replayed, the recorded one) is searched
-        // for the candle, and its bright pixels land on top of the frame.
-        const unsigned char *picture =
-            take_camera_input(current_input_source() == INPUT_REPLAY ? nullptr : take_camera_picture());
-        candlesize = 0;
-        if (picture)
-            find_candle_in(picture, CAMERA_BYTES);
-    }
-}
 
 // Full screen first, as the game is meant to be played; a window when the
 // display cannot switch (or when the player asks for one).  Full screen is
@@ -171,10 +126,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
 
     say("  font rendering...");
-    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());  // null, and one line on stderr, when unusable
-    header = create_text_line();
-    footer = create_text_line();
-    if (!header || !footer) {
+    if (!make_text_strips()) {
         std::fprintf(stderr, "out of memory for the text strips\n");
         allegro_exit();
         return 1;
@@ -183,8 +135,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
 
     say("  video pages...");
     shot = create_bitmap(FRAME_W, VIEW_H);
-    active_page = create_bitmap(FRAME_W, FRAME_H);
-    if (!active_page || !shot) {
+    if (!make_frame() || !shot) {
         say("buffer failed");
         return 1;
     }
@@ -341,19 +292,4 @@ int game_main(int argc, char **argv)
     main_loop(options);
     shut_down();
     return 0;
-}
-
-void reset_all_state()
-{
-    reset_game_state();
-    reset_sprites();
-    reset_lights();
-    reset_quotes();
-    reset_warpblocks();
-    reset_particles();
-    reset_catalogue();
-    reset_screenshots();
-    reset_input();
-    set_data_folder(nullptr);
-    screen_scale = 4;
 }

@@ -1,11 +1,10 @@
 // Screenshots: the folder of the run, the numbering, the saving and the
-// one-time report of a failure.
+// one-time report of a failure; and the frames a replay writes (--frames).
 #include "game/screenshots.h"
 
 #include <allegro.h>
 #include <dirent.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "state/files.h"
 #include "state/state.h"
 
 static std::string folder;
@@ -21,6 +21,7 @@ static bool folder_chosen = false;
 static bool numbered = false;  // counter continues the folder's numbers
 static int counter = 0;
 static bool failure_said = false;
+static bool frame_failure_said = false;
 
 void reset_screenshots()
 {
@@ -29,6 +30,7 @@ void reset_screenshots()
     numbered = false;
     counter = 0;
     failure_said = false;
+    frame_failure_said = false;
 }
 
 // $XDG_DATA_HOME, or ~/.local/share as the XDG rules say; empty if there is
@@ -49,24 +51,16 @@ static std::string user_data_home()
 }
 
 // mkdir -p; folders made here are private to the player (0700), as the XDG
-// rules ask for.  0 when the folder exists afterwards.
-static int make_folders(const std::string &path, mode_t mode)
+// rules ask for.  true when the folder exists afterwards.
+static bool make_folders(const std::string &path, unsigned mode)
 {
     for (size_t i = 1; i <= path.size(); i++) {
-        if (i < path.size() && path[i] != '/')
-            continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST)
-            return -1;
+        if (i == path.size() || path[i] == '/') {
+            if (!make_folder(path.substr(0, i), mode, nullptr))
+                return false;
+        }
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return -1;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return -1;
-    }
-    return 0;
+    return true;
 }
 
 const std::string &screenshot_folder()
@@ -122,19 +116,8 @@ int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &where, int n
         return -1;
     }
     blit(frame, shot, 0, VIEW_TOP, 0, 0, FRAME_W, VIEW_H);
-    if (mkdir(where.c_str(), 0755) != 0 && errno != EEXIST) {
-        *why = "cannot create the folder " + where + ": " + std::strerror(errno);
+    if (!make_folder(where, 0755, why))
         return -1;
-    }
-    struct stat st;
-    if (stat(where.c_str(), &st) != 0) {
-        *why = where + ": " + std::strerror(errno);
-        return -1;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        *why = where + " is a file, not a folder";
-        return -1;
-    }
     errno = 0;
     if (save_bmp(path.c_str(), shot, nullptr) != 0) {
         int err = errno;
@@ -167,4 +150,22 @@ int take_screenshot(BITMAP *shot, BITMAP *frame)
         failure_said = true;
     }
     return -1;
+}
+
+void write_replay_frame(const std::string &where, long pass, BITMAP *frame)
+{
+    std::string why;
+    if (!make_folder(where, 0755, &why)) {
+        if (!frame_failure_said)
+            std::fprintf(stderr, "%s: the frames cannot be written\n", why.c_str());
+        frame_failure_said = true;
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame%06ld.bmp", pass);
+    std::string path = where + name;
+    if (save_bmp(path.c_str(), frame, nullptr) != 0 && !frame_failure_said) {
+        std::fprintf(stderr, "cannot write the frame %s: %s\n", path.c_str(), std::strerror(errno));
+        frame_failure_said = true;
+    }
 }

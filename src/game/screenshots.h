@@ -1,5 +1,6 @@
 // Screenshots of the level view while S is held: where they go, how they are
-// numbered, and what is said when they cannot be saved.
+// numbered, and what is said when they cannot be saved.  Also the frames a
+// replay writes when asked (--frames).
 //
 // The folder is chosen at the first screenshot of a run: sss/ in the working
 // folder when that folder can be written (the game's old place), otherwise
@@ -25,6 +26,10 @@ int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &folder, int 
 
 // The number after the highest "shotNNNN.bmp" in folder (0 when none).
 int next_shot_number(const std::string &folder);
+
+// Writes frame as folder/frameNNNNNN.bmp (the folder made when missing); the
+// first failure is said on standard error.
+void write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
 
 // Where this run's screenshots go (chosen on first use), and forgetting it
 // (tests).

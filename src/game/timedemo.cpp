@@ -3,118 +3,50 @@
 #include "game/timedemo.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "state/files.h"
-#include "game/game.h"
 #include "state/input.h"
-#include "game/options.h"
 #include "state/state.h"
 #include "levels/catalogue.h"
-#include "lit/hd_sprite.h"
-#include "text/font_file.h"
-#include "text/text_line.h"
+#include "game/pass.h"
+#include "game/records.h"
+#include "game/screenshots.h"
+
+// 64-bit FNV-1a: the hash h with one more byte.
+static unsigned long long fnv1a(unsigned long long h, unsigned char byte)
+{
+    h ^= byte;
+    return h * 1099511628211ULL;
+}
+static const unsigned long long FNV1A_START = 1469598103934665603ULL;
 
 unsigned long long frame_hash(BITMAP *frame)
 {
-    unsigned long long h = 1469598103934665603ULL;
+    unsigned long long h = FNV1A_START;
     if (!frame)
         return h;
     const int depth = bitmap_color_depth(frame);
     for (int y = 0; y < frame->h; y++)
         for (int x = 0; x < frame->w; x++) {
             int c = getpixel(frame, x, y);
-            unsigned char rgb[3] = {(unsigned char)getr_depth(depth, c), (unsigned char)getg_depth(depth, c),
-                                    (unsigned char)getb_depth(depth, c)};
-            for (unsigned char b : rgb) {
-                h ^= b;
-                h *= 1099511628211ULL;
-            }
+            h = fnv1a(h, (unsigned char)getr_depth(depth, c));
+            h = fnv1a(h, (unsigned char)getg_depth(depth, c));
+            h = fnv1a(h, (unsigned char)getb_depth(depth, c));
         }
     return h;
 }
 
 unsigned long long hash_of_frames(const std::vector<unsigned long long> &frames)
 {
-    unsigned long long h = 1469598103934665603ULL;
+    unsigned long long h = FNV1A_START;
     for (unsigned long long f : frames)
-        for (int i = 0; i < 8; i++) {
-            h ^= (f >> (8 * i)) & 255;
-            h *= 1099511628211ULL;
-        }
+        for (int i = 0; i < 8; i++)
+            h = fnv1a(h, (unsigned char)((f >> (8 * i)) & 255));
     return h;
-}
-
-void write_replay_frame(const std::string &folder, long pass, BITMAP *frame)
-{
-    static bool said = false;
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST && !said) {
-        std::fprintf(stderr, "cannot create the folder %s for the frames: %s\n", folder.c_str(),
-                     std::strerror(errno));
-        said = true;
-        return;
-    }
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame%06ld.bmp", pass);
-    std::string path = folder + name;
-    if (save_bmp(path.c_str(), frame, nullptr) != 0 && !said) {
-        std::fprintf(stderr, "cannot write the frame %s: %s\n", path.c_str(), std::strerror(errno));
-        said = true;
-    }
-}
-
-// Allegro without a display: memory bitmaps in the game's 32-bit colour, as
-// pictures are converted when the game loads them.
-static void start_headless()
-{
-    if (!system_driver) {
-        install_allegro(SYSTEM_NONE, &errno, std::atexit);
-        set_color_depth(32);
-        set_color_conversion(COLORCONV_TOTAL);
-    }
-}
-
-bool make_headless_game()
-{
-    start_headless();
-    std::string folder = data_folder();
-    reset_all_state();
-    set_data_folder(folder.c_str());
-    letters = load_font_file(game_file(GAME_FONT_FILE).c_str());
-    header = create_text_line();
-    footer = create_text_line();
-    active_page = create_bitmap(FRAME_W, FRAME_H);
-    if (!header || !footer || !active_page) {
-        std::fprintf(stderr, "out of memory for the frame\n");
-        release_game_records();
-        return false;
-    }
-    return true;
-}
-
-void release_game_records()
-{
-    reset_catalogue();
-    reset_sprites();
-    destroy_text_line(header);
-    destroy_text_line(footer);
-    header = footer = nullptr;
-    if (letters)
-        destroy_font(letters);
-    letters = nullptr;
-    if (glass)
-        destroy_sample(glass);
-    glass = nullptr;
-    if (active_page)
-        destroy_bitmap(active_page);
-    active_page = nullptr;
 }
 
 void play_replay_headless(const replay &rec, const std::string &frames_folder,

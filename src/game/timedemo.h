@@ -18,21 +18,6 @@ unsigned long long frame_hash(BITMAP *frame);
 // The hash of a run: the frames' hashes in order, hashed again.
 unsigned long long hash_of_frames(const std::vector<unsigned long long> &frames);
 
-// Writes frame as folder/frameNNNNNN.bmp (the folder made when missing); the
-// first failure is said on standard error.
-void write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
-
-// The game as start-up leaves it, without a display or sound (Allegro is
-// started without a system driver when it is not running yet): start values,
-// the data folder kept, the font, the two text strips and the frame; no glass
-// sound, and music that is opened but never heard.  false (nothing made)
-// when memory runs out.
-bool make_headless_game();
-
-// Releases what the game made: the level in play with its sprites and music,
-// the text strips, the font, the glass sound and the frame.
-void release_game_records();
-
 struct headless_run {
     std::vector<unsigned long long> frame_hashes;  // one per pass, at the screenshot's point
     std::vector<double> pass_us;                   // time of each pass's game work

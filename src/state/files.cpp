@@ -1,5 +1,11 @@
-// The folder the game's files are read from.
+// The folder the game's files are read from, and making the folders the game
+// writes into.
 #include "state/files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 static std::string folder;
 
@@ -25,4 +31,21 @@ std::string game_file(const char *name)
     if (folder == "/")
         return folder + name;
     return folder + "/" + name;
+}
+
+bool make_folder(const std::string &path, unsigned mode, std::string *why)
+{
+    std::string reason;
+    struct stat st;
+    if (mkdir(path.c_str(), (mode_t)mode) != 0 && errno != EEXIST)
+        reason = "cannot create the folder " + path + ": " + std::strerror(errno);
+    else if (stat(path.c_str(), &st) != 0)
+        reason = path + ": " + std::strerror(errno);
+    else if (!S_ISDIR(st.st_mode))
+        reason = path + " is a file, not a folder";
+    else
+        return true;
+    if (why)
+        *why = reason;
+    return false;
 }

@@ -2,6 +2,7 @@
 // (level pictures, sprite strips, font, glass sound, music) comes from.
 // Start-up finds it; everything that opens a game file names it through
 // game_file().  Until start-up says otherwise it is the working folder.
+// Also the one way the game (and its tools) make a folder they write into.
 #ifndef GLOWMITES_STATE_FILES_H
 #define GLOWMITES_STATE_FILES_H
 
@@ -23,5 +24,10 @@ const std::string &data_folder();
 // The path of one of the game's files: name itself in the working folder,
 // otherwise data_folder()/name.
 std::string game_file(const char *name);
+
+// Makes the folder path when it is missing (its parent must exist), with
+// the permissions mode.  true when path is a folder afterwards; otherwise
+// false, and *why (when given) holds the reason in plain words naming path.
+bool make_folder(const std::string &path, unsigned mode, std::string *why);
 
 #endif

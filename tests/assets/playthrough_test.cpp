@@ -7,7 +7,7 @@
 // Routes: 1 to 2, 2 to 3, 3 to 4, 4 to 6, 4 to 5, 6 to 4, 5 to 1.
 #include "route/pilot.h"
 
-#include "game/game.h"
+#include "game/records.h"
 #include "state/state.h"
 #include "game/tick.h"
 #include "levels/catalogue.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "game/timedemo.h"
+#include "game/pass.h"
+#include "game/records.h"
 #include "levels/catalogue.h"
 #include "state/files.h"
 #include "state/input.h"

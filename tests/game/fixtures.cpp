@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
+#include "game/records.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/game.h"
-#include "game/timedemo.h"
+#include "game/pass.h"
+#include "game/records.h"
 #include "levels/catalogue.h"
 #include "state/files.h"
 #include "state/input.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "state/files.h"
-#include "game/game.h"
-#include "game/timedemo.h"
+#include "game/pass.h"
+#include "game/records.h"
 #include "state/input.h"
 #include "state/replay.h"
 #include "state/state.h"

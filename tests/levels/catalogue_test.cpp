@@ -11,7 +11,7 @@
 #include "game/fixtures.h"
 #include "support/heap_count.h"
 #include "support/scratch.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "state/state.h"
 #include "game/tick.h"
 #include "draw/frame.h"

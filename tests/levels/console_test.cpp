@@ -8,7 +8,7 @@
 
 #include "game/fixtures.h"
 #include "support/scratch.h"
-#include "game/game.h"
+#include "game/records.h"
 #include "state/state.h"
 #include "levels/catalogue.h"
 #include "levels/fake_audio.h"

@@ -5,20 +5,17 @@
 // bump pictures, as "<level>_preview.bmp" in the output folder.
 //
 //   preview DATA_FOLDER OUTPUT_FOLDER [ROW [STRENGTH [SPACING]]]
-#include "state/state.h"
-#include "lit/hd_image.h"
-#include "lit/light.h"
-
 #include <allegro.h>
-
-#include <cerrno>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "state/files.h"
+#include "state/state.h"
+#include "lit/hd_image.h"
+#include "lit/light.h"
 
 int main(int argc, char **argv)
 {
@@ -33,8 +30,9 @@ int main(int argc, char **argv)
     if (spacing < 20)
         spacing = 20;
     // The output folder is made when missing (its parent must exist).
-    if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "preview: cannot create the output folder %s\n", out.c_str());
+    std::string why;
+    if (!make_folder(out, 0755, &why)) {
+        std::fprintf(stderr, "preview: %s\n", why.c_str());
         return 1;
     }
     install_allegro(SYSTEM_NONE, &errno, std::atexit);

@@ -10,9 +10,8 @@
 //   tour DATA_FOLDER OUTPUT_FOLDER [EVERY [SEED]]
 #include "route/pilot.h"
 
-#include "game/game.h"
+#include "game/records.h"
 #include "game/tick.h"
-#include "game/timedemo.h"
 #include "state/files.h"
 #include "state/state.h"
 #include "draw/frame.h"
@@ -24,7 +23,6 @@
 #include <allegro.h>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,8 +49,9 @@ int main(int argc, char **argv)
         every = 1;
     unsigned seed = argc > 4 ? (unsigned)std::strtoul(argv[4], nullptr, 10) : 20240611u;
     // The output folder is made when missing (its parent must exist).
-    if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "tour: cannot create the output folder %s\n", out.c_str());
+    std::string why;
+    if (!make_folder(out, 0755, &why)) {
+        std::fprintf(stderr, "tour: %s\n", why.c_str());
         return 1;
     }
     set_data_folder(argv[1]);

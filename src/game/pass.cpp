@@ -1,0 +1,48 @@
+// The part of a pass the main loop and the headless replay share: the ticks
+// the pass runs, the warp step, the frame and the candle finder.
+#include "game/pass.h"
+
+#include <allegro.h>
+
+#include "state/input.h"
+#include "state/state.h"
+#include "camera/camera.h"
+#include "draw/frame.h"
+#include "levels/warp.h"
+#include "game/tick.h"
+
+void run_pass_ticks()
+{
+    if (current_input_source() == INPUT_REPLAY) {
+        // A replay runs exactly the ticks the recorded pass ran; the timer's
+        // count means nothing to it.
+        int n = pass_ticks(0);
+        for (int i = 0; i < n; i++)
+            timer_proc();
+        tim = 0;
+        return;
+    }
+    // Every tick the timer counted since the last pass runs now, so the
+    // simulation keeps 30 ticks per second even after a slow pass.
+    while (tim.load() > 0) {
+        timer_proc();
+        tim.fetch_sub(1);
+    }
+}
+
+void compose_pass()
+{
+    clear_to_color(active_page, makecol(0, 0, 0));
+    run_pass_ticks();
+    check_lvl();
+    rysuj();
+    if (!mouse_driven) {
+        // The camera's picture (or, replayed, the recorded one) is searched
+        // for the candle, and its bright pixels land on top of the frame.
+        const unsigned char *picture =
+            take_camera_input(current_input_source() == INPUT_REPLAY ? nullptr : take_camera_picture());
+        candlesize = 0;
+        if (picture)
+            find_candle_in(picture, CAMERA_BYTES);
+    }
+}

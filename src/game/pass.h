@@ -1,0 +1,15 @@
+// One pass of the game up to what a screenshot sees, shared by the main loop
+// and the headless replay.
+#ifndef GLOWMITES_GAME_PASS_H
+#define GLOWMITES_GAME_PASS_H
+
+// The ticks of one pass: live, every tick the timer counted; replayed, the
+// ticks the recorded pass ran.
+void run_pass_ticks();
+
+// One pass up to the point a screenshot sees: the frame cleared, the ticks,
+// the warp step, the frame composed and, in the camera build, the candle
+// finder with its preview.
+void compose_pass();
+
+#endif
