@@ -15,8 +15,6 @@
 #include "lit/light.h"
 #include "text/text_line.h"
 
-enum { KIND_LIT = 0, KIND_PLAIN_BEHIND = 1, KIND_PLAIN_FRONT = 2 };
-
 // The end screen: one line in Allegro's own 8x8 font, wider than the frame,
 // so its ends are cut off.
 static void draw_end_screen()

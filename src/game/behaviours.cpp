@@ -13,7 +13,7 @@ namespace {
 // The strips are drawn with at most eight frames; a rule may run the phase
 // further (the collision test sees that frame), the drawing never does.
 const int LAST_DRAWN_FRAME = 7;
-const int CLIMB_TO_ROW = 20;  // an awake behaviour 8 sprite rises to this row
+const int CLIMB_TO_ROW = 20;  // an awake drifter rises to this row
 const int LOWEST_ROW = 80;
 
 bool in_trigger_band(const hd_sprite *s)
@@ -70,7 +70,8 @@ void random_step(hd_sprite *s, bool keep_rows)
     }
 }
 
-// Code 1: plays forward while the glowmite is near, backward when it leaves.
+// Near-forward: plays forward while the glowmite is near, backward when it
+// leaves.
 void rule_near_forward(hd_sprite *s)
 {
     if (in_trigger_band(s))
@@ -80,7 +81,7 @@ void rule_near_forward(hd_sprite *s)
     set_frame(s);
 }
 
-// Code 6: wakes as the glowmite comes near and shivers once awake; when it
+// Sleeper: wakes as the glowmite comes near and shivers once awake; when it
 // leaves, walks home one pixel per axis and tick and falls asleep there.
 void rule_sleeper(hd_sprite *s)
 {
@@ -106,10 +107,11 @@ void rule_sleeper(hd_sprite *s)
     set_frame(s);
 }
 
-// Codes 7 and 12 once triggered: forward, holding the last drawn frame.
+// Play-past-sprite and play-past-column once triggered: forward, holding
+// the last drawn frame.
 void rule_play_forward(hd_sprite *s)
 {
-    if (s->kind == 0) {
+    if (s->kind == KIND_LIT) {
         hold_advance(s, 7.0f);
         set_frame(s);
     } else {
@@ -119,7 +121,7 @@ void rule_play_forward(hd_sprite *s)
     }
 }
 
-// Code 8: woken by the glowmite, never sleeps again; rises to row 20 and
+// Drifter: woken by the glowmite, never sleeps again; rises to row 20 and
 // drifts at random within rows 0 to 80.
 void rule_drifter(hd_sprite *s)
 {
@@ -135,8 +137,8 @@ void rule_drifter(hd_sprite *s)
         random_step(s, true);
 }
 
-// Code 10: walks right and stops for `param` ticks on the last frame of each
-// half of the strip.  Its speed grows with the square of anim_step: it moves
+// Pause and walk: walks right and stops for `param` ticks on the last frame
+// of each half of the strip.  Its speed grows with the square of anim_step: it moves
 // a column whenever 10 x anim_step x anim_phase passes a whole number.
 void rule_pause_and_walk(hd_sprite *s)
 {
@@ -164,7 +166,7 @@ void rule_pause_and_walk(hd_sprite *s)
     set_frame(s);
 }
 
-// Code 11: loops at a speed the wind pushes between 0.4 and 1.0 per tick.
+// In the wind: loops at a speed the wind pushes between 0.4 and 1.0 per tick.
 // The speed is not put back by a restart.
 void rule_in_the_wind(hd_sprite *s)
 {
@@ -180,30 +182,30 @@ void rule_in_the_wind(hd_sprite *s)
 void run_rule(hd_sprite *s)
 {
     switch (s->behaviour) {
-    case 1:
+    case BEHAVIOUR_NEAR_FORWARD:
         rule_near_forward(s);
         break;
-    case 2:
+    case BEHAVIOUR_LOOP:
         wrap_advance(s);
         set_frame(s);
         break;
-    case 6:
+    case BEHAVIOUR_SLEEPER:
         rule_sleeper(s);
         break;
-    case 7:
+    case BEHAVIOUR_PLAY_PAST_SPRITE:
         if (fx > s->x - s->param)
             rule_play_forward(s);
         break;
-    case 8:
+    case BEHAVIOUR_DRIFTER:
         rule_drifter(s);
         break;
-    case 10:
+    case BEHAVIOUR_PAUSE_AND_WALK:
         rule_pause_and_walk(s);
         break;
-    case 11:
+    case BEHAVIOUR_IN_THE_WIND:
         rule_in_the_wind(s);
         break;
-    case 12:
+    case BEHAVIOUR_PLAY_PAST_COLUMN:
         if (fx > s->param)  // a level column, not a distance
             rule_play_forward(s);
         break;

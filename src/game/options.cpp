@@ -1,5 +1,6 @@
-// The command line of both programs.  Options come as "--name value" or
-// "--name=value"; anything else is refused with one line on standard error.
+// The command line of both programs: one table of options, read by the
+// parser and by --help.  Options come as "--name value" or "--name=value";
+// anything else is refused with one line on standard error.
 #include "game/options.h"
 
 #include <cerrno>
@@ -40,6 +41,101 @@ static bool whole_number(const char *text, int lo, int hi, int *out)
     return true;
 }
 
+// Every option, once: its name, the value it takes, the range of a number,
+// its help text and where it goes.  The parser and --help both read this
+// table, in this order.
+enum option_value { NO_VALUE, NUMBER, TEXT };
+
+struct option_row {
+    const char *name;
+    option_value takes;
+    const char *value_name;  // the value's name in --help ("N", "DIR")
+    const char *what;        // a NUMBER's kind, or what an empty TEXT lacks
+    int lo, hi;              // a NUMBER's range
+    bool camera_only;        // in the camera program's --help only (both accept it)
+    const char *help;        // lines after the first indented as the first
+    void (*store)(game_options *out, const std::string &text, int number);
+};
+
+static const option_row option_table[] = {
+    {"--window", NO_VALUE, nullptr, nullptr, 0, 0, false, "play in a window",
+     [](game_options *o, const std::string &, int) { o->display = DISPLAY_WINDOW; }},
+    {"--fullscreen", NO_VALUE, nullptr, nullptr, 0, 0, false,
+     "play on the 640x480 full screen (the default, with a\nwindow when the display cannot switch)",
+     [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN; }},
+    {"--scale", NUMBER, "N", "a whole number", 1, 8, false,
+     "window size: the 160x120 picture N times enlarged,\n1 to 8 (default 4: 640x480)",
+     [](game_options *o, const std::string &, int n) { o->scale = n; }},
+    {"--data", TEXT, "DIR", "a folder", 0, 0, false, "read the game's files from DIR",
+     [](game_options *o, const std::string &t, int) { o->data = t; }},
+    {"--camera", NUMBER, "N", "a webcam number", 0, 99, true, "watch webcam N (default 0)",
+     [](game_options *o, const std::string &, int n) {
+         o->camera = n;
+         o->camera_given = true;
+     }},
+    {"--camera-source", TEXT, "PATH", "a picture sequence or .avi file", 0, 0, true,
+     "read the pictures from PATH instead of a webcam: a\nnumbered picture sequence (spot%03d.bmp) or an MJPEG\n"
+     ".avi file",
+     [](game_options *o, const std::string &t, int) {
+         o->camera_source = t;
+         o->camera_source_given = true;
+     }},
+    {"--record", TEXT, "FILE", "a file", 0, 0, false, "record the game into the replay FILE",
+     [](game_options *o, const std::string &t, int) { o->record = t; }},
+    {"--replay", TEXT, "FILE", "a file", 0, 0, false, "play the replay FILE back in the game's window",
+     [](game_options *o, const std::string &t, int) { o->replay = t; }},
+    {"--timedemo", NO_VALUE, nullptr, nullptr, 0, 0, false,
+     "with --replay: play it as fast as possible, without\na display or sound, and print the time per pass",
+     [](game_options *o, const std::string &, int) { o->timedemo = true; }},
+    {"--frames", TEXT, "DIR", "a folder", 0, 0, false, "with --replay: write every frame into DIR",
+     [](game_options *o, const std::string &t, int) { o->frames = t; }},
+    {"--help", NO_VALUE, nullptr, nullptr, 0, 0, false, "show this help and exit",
+     [](game_options *o, const std::string &, int) { o->help = true; }},
+    {"--version", NO_VALUE, nullptr, nullptr, 0, 0, false, "show the version and exit",
+     [](game_options *o, const std::string &, int) { o->version = true; }},
+};
+
+static const option_row *option_named(const std::string &name)
+{
+    const std::string wanted = name == "-h" ? "--help" : name;  // the short form of --help
+    for (const option_row &row : option_table)
+        if (wanted == row.name)
+            return &row;
+    return nullptr;
+}
+
+// Checks one option's value and stores it.  false with the reason in *error.
+static bool take_value(const option_row &row, const std::string &value, game_options *out,
+                       std::string *error)
+{
+    int number = 0;
+    if (row.takes == NUMBER && !whole_number(value.c_str(), row.lo, row.hi, &number)) {
+        *error = refusal(std::string(row.name) + " takes " + row.what + " from " + std::to_string(row.lo) +
+                         " to " + std::to_string(row.hi) + ", not \"" + value + "\"");
+        return false;
+    }
+    if (row.takes == TEXT && value.empty()) {
+        *error = refusal(std::string(row.name) + " needs " + row.what);
+        return false;
+    }
+    row.store(out, value, number);
+    return true;
+}
+
+// What goes together and what does not, once every option is read.
+static bool options_agree(const game_options &o, std::string *error)
+{
+    if ((o.timedemo || !o.frames.empty()) && o.replay.empty()) {
+        *error = refusal(std::string(o.timedemo ? "--timedemo" : "--frames") + " plays a replay: give --replay FILE");
+        return false;
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        *error = refusal("--record and --replay cannot go together");
+        return false;
+    }
+    return true;
+}
+
 int parse_options(int argc, char **argv, game_options *out, std::string *error)
 {
     *out = game_options();
@@ -53,79 +149,48 @@ int parse_options(int argc, char **argv, game_options *out, std::string *error)
             value = arg.substr(eq + 1);
             inline_value = true;
         }
-
-        bool takes_value = name == "--scale" || name == "--data" || name == "--camera" ||
-                           name == "--camera-source" || name == "--record" || name == "--replay" ||
-                           name == "--frames";
-        bool is_flag = name == "--help" || name == "-h" || name == "--version" ||
-                       name == "--window" || name == "--fullscreen" || name == "--timedemo";
-        if (!takes_value && !is_flag) {
+        const option_row *row = option_named(name);
+        if (!row) {
             *error = refusal("unknown option \"" + arg + "\"");
             return OPTIONS_BAD;
         }
-        if (is_flag && inline_value) {
+        if (row->takes == NO_VALUE && inline_value) {
             *error = refusal(name + " takes no value");
             return OPTIONS_BAD;
         }
-        if (takes_value && !inline_value) {
+        if (row->takes != NO_VALUE && !inline_value) {
             if (i + 1 >= argc || !argv[i + 1]) {
                 *error = refusal(name + " needs a value");
                 return OPTIONS_BAD;
             }
             value = argv[++i];
         }
+        if (!take_value(*row, value, out, error))
+            return OPTIONS_BAD;
+    }
+    return options_agree(*out, error) ? OPTIONS_OK : OPTIONS_BAD;
+}
 
-        if (name == "--help" || name == "-h") {
-            out->help = true;
-        } else if (name == "--version") {
-            out->version = true;
-        } else if (name == "--window") {
-            out->display = DISPLAY_WINDOW;
-        } else if (name == "--fullscreen") {
-            out->display = DISPLAY_FULLSCREEN;
-        } else if (name == "--scale") {
-            if (!whole_number(value.c_str(), 1, 8, &out->scale)) {
-                *error = refusal("--scale takes a whole number from 1 to 8, not \"" + value + "\"");
-                return OPTIONS_BAD;
-            }
-        } else if (name == "--data") {
-            if (value.empty()) {
-                *error = refusal("--data needs a folder");
-                return OPTIONS_BAD;
-            }
-            out->data = value;
-        } else if (name == "--camera") {
-            if (!whole_number(value.c_str(), 0, 99, &out->camera)) {
-                *error = refusal("--camera takes a webcam number from 0 to 99, not \"" + value + "\"");
-                return OPTIONS_BAD;
-            }
-            out->camera_given = true;
-        } else if (name == "--camera-source") {
-            if (value.empty()) {
-                *error = refusal("--camera-source needs a picture sequence or .avi file");
-                return OPTIONS_BAD;
-            }
-            out->camera_source = value;
-            out->camera_source_given = true;
-        } else if (name == "--record" || name == "--replay" || name == "--frames") {
-            if (value.empty()) {
-                *error = refusal(name + (name == "--frames" ? " needs a folder" : " needs a file"));
-                return OPTIONS_BAD;
-            }
-            (name == "--record" ? out->record : name == "--replay" ? out->replay : out->frames) = value;
-        } else if (name == "--timedemo") {
-            out->timedemo = true;
-        }
+// "  --scale N           window size: ...": the name and its value in a
+// column of 20, the help beside it (below it when the name is longer), every
+// further line of help indented as the first.
+static void print_option(std::FILE *to, const option_row &row)
+{
+    std::string head = std::string("  ") + row.name;
+    if (row.value_name)
+        head += std::string(" ") + row.value_name;
+    const size_t column = 22;
+    if (head.size() < column)
+        head.resize(column, ' ');
+    else
+        head += "\n" + std::string(column, ' ');
+    std::string text = head;
+    for (const char *c = row.help; *c; c++) {
+        text += *c;
+        if (*c == '\n')
+            text += std::string(column, ' ');
     }
-    if ((out->timedemo || !out->frames.empty()) && out->replay.empty()) {
-        *error = refusal(std::string(out->timedemo ? "--timedemo" : "--frames") + " plays a replay: give --replay FILE");
-        return OPTIONS_BAD;
-    }
-    if (!out->record.empty() && !out->replay.empty()) {
-        *error = refusal("--record and --replay cannot go together");
-        return OPTIONS_BAD;
-    }
-    return OPTIONS_OK;
+    std::fprintf(to, "%s\n", text.c_str());
 }
 
 void print_usage(std::FILE *to)
@@ -139,30 +204,11 @@ void print_usage(std::FILE *to)
         std::fprintf(to,
                      "Guide the glowmite through six dark levels; a candle flame held in front of\n"
                      "the webcam is the light.\n");
-    std::fprintf(to,
-                 "\n"
-                 "  --window            play in a window\n"
-                 "  --fullscreen        play on the 640x480 full screen (the default, with a\n"
-                 "                      window when the display cannot switch)\n"
-                 "  --scale N           window size: the 160x120 picture N times enlarged,\n"
-                 "                      1 to 8 (default 4: 640x480)\n"
-                 "  --data DIR          read the game's files from DIR\n");
-    if (!mouse_driven)
-        std::fprintf(to,
-                     "  --camera N          watch webcam N (default 0)\n"
-                     "  --camera-source PATH\n"
-                     "                      read the pictures from PATH instead of a webcam: a\n"
-                     "                      numbered picture sequence (spot%%03d.bmp) or an MJPEG\n"
-                     "                      .avi file\n");
-    std::fprintf(to,
-                 "  --record FILE       record the game into the replay FILE\n"
-                 "  --replay FILE       play the replay FILE back in the game's window\n"
-                 "  --timedemo          with --replay: play it as fast as possible, without\n"
-                 "                      a display or sound, and print the time per pass\n"
-                 "  --frames DIR        with --replay: write every frame into DIR\n"
-                 "  --help              show this help and exit\n"
-                 "  --version           show the version and exit\n"
-                 "\n");
+    std::fprintf(to, "\n");
+    for (const option_row &row : option_table)
+        if (!row.camera_only || !mouse_driven)
+            print_option(to, row);
+    std::fprintf(to, "\n");
     if (mouse_driven)
         std::fprintf(to,
                      "Controls: move the mouse to steer the glowmite and light the level; left\n"

@@ -50,7 +50,7 @@ int trunc_to_int(float v)
 
 void move_glowmite()
 {
-    // Steps 4 to 11.  The speed is the stamina the previous tick left, which
+    // Steps 4 to 12.  The speed is the stamina the previous tick left, which
     // may lie a little outside 0..100 (the mouse buttons act after the clamp).
     fcandle = candlesize / 50.0f;
     fspeed = fstamina / 100.0f;
@@ -120,6 +120,7 @@ void scroll_view()
         scroll = 0;
 }
 
+// Step 27.
 void countdown()
 {
     if (gameover != 0) {
@@ -142,48 +143,31 @@ void countdown()
         gameover = 0;
 }
 
-}  // namespace
-
-void kill_glowmite()
+// Step 3, mouse build: the pointer of this tick, with the scroll of the
+// previous tick; the camera build keeps what the candle finder set.
+void read_mouse_pointer()
 {
-    gameover = COUNTDOWN;
-    fparameter = DEATH_BRIGHTNESS;
-    explode_glowmite();
+    int screen_x = input_pointer_x(), screen_y = input_pointer_y();
+    fmx = screen_x * POINTER_SCALE + scroll;
+    fmy = screen_y * POINTER_SCALE;
+    mx = screen_x / 4 + scroll;
+    candlesize = 50;
 }
 
-void timer_proc()
+// Step 14: the positions the rest of the tick tests and draws by.
+void take_integer_positions()
 {
-    // What the player does this tick: the pointer, the buttons and Q.
-    take_tick_input();
-
-    if (theend == 0)
-        playtime += 1;
-
-    wind = static_cast<float>(std::rand() % 256) / 2560.0f - 0.05f;
-
-    // The mouse build reads the pointer every tick, with the scroll of the
-    // previous tick; the camera build keeps what the candle finder set.
-    if (mouse_driven) {
-        int screen_x = input_pointer_x(), screen_y = input_pointer_y();
-        fmx = screen_x * POINTER_SCALE + scroll;
-        fmy = screen_y * POINTER_SCALE;
-        mx = screen_x / 4 + scroll;
-        candlesize = 50;
-    }
-
-    move_glowmite();
-
-    text_glow_step(header);
-    text_glow_step(footer);
-
     fx = trunc_to_int(flx);
     fy = trunc_to_int(fly);
     if (!mouse_driven)
         mx = trunc_to_int(fmx);
     my = trunc_to_int(fmy);
+}
 
-    scroll_view();
-
+// Steps 16 and 17: the creature light's flicker, and the master brightness
+// rising after a start or falling after a death.
+void flicker_and_brightness()
+{
     fwave += 1.0f;
     fsine = 1.0f + 0.05f * std::sin(fwave);
 
@@ -196,40 +180,83 @@ void timer_proc()
         if (fparameter < 0.0f)
             fparameter = 0.0f;
     }
+}
 
-    if (mouse_driven) {
-        int buttons = input_buttons();
-        if (buttons & 1) {
-            fintensity *= 2.5f;
-            fstamina -= 5;
-        }
-        if (buttons & 2) {
-            fstamina += 5;
-            fintensity *= 0.0f;
-        }
+// Step 18, mouse build: the left button brightens the light at a cost, the
+// right one puts it out and gives stamina back.  Both: light off, stamina
+// unchanged.
+void apply_mouse_buttons()
+{
+    int buttons = input_buttons();
+    if (buttons & 1) {
+        fintensity *= 2.5f;
+        fstamina -= 5;
     }
+    if (buttons & 2) {
+        fstamina += 5;
+        fintensity *= 0.0f;
+    }
+}
 
-    textsystem();
-
-    text_advance_step(header);
-    text_advance_step(footer);
-
-    // Outside the level picture nothing is solid.
+// Steps 21 and 23: the level, then every sprite in slot order, against the
+// glowmite.  Outside the level picture nothing is solid.
+void collisions_and_sprites()
+{
     if (gameover == 0 && hd_height_at(level, fx, fy) > SOLID_HEIGHT)
         kill_glowmite();
-
-    particle_step();
-
+    particle_step();  // step 22 lies between the two
     for (int i = 0; i < sprites_amount; i++)
         if (sprites[i])  // a sprite that could not be loaded leaves its slot empty
             sprite_behaviour(sprites[i]);
+}
 
+}  // namespace
+
+void kill_glowmite()
+{
+    gameover = COUNTDOWN;
+    fparameter = DEATH_BRIGHTNESS;
+    explode_glowmite();
+}
+
+// The steps of a tick, in order (the helpers above name them by number):
+//   1 play time, 2 wind, 3 the pointer (mouse build), 4 to 11 the glowmite's
+//   flight and stamina, 12 the creature light, 13 the strips' glow, 14 the
+//   integer positions, 15 scrolling, 16 flicker, 17 master brightness,
+//   18 the mouse buttons (mouse build), 19 narration, 20 the strips advance,
+//   21 the level collision, 22 particles, 23 the sprites' behaviours and
+//   collisions, 24 sprite connections, 25 the lights' flicker, 26 Q's line,
+//   27 the explosion countdown.
+void timer_proc()
+{
+    // What the player does this tick: the pointer, the buttons and Q.
+    take_tick_input();
+
+    if (theend == 0)
+        playtime += 1;
+    wind = static_cast<float>(std::rand() % 256) / 2560.0f - 0.05f;
+    if (mouse_driven)
+        read_mouse_pointer();
+
+    move_glowmite();
+    text_glow_step(header);
+    text_glow_step(footer);
+    take_integer_positions();
+    scroll_view();
+    flicker_and_brightness();
+    if (mouse_driven)
+        apply_mouse_buttons();
+
+    textsystem();
+    text_advance_step(header);
+    text_advance_step(footer);
+
+    collisions_and_sprites();
     sprite_connections_step();
     lights_flicker_step();
 
-    if (input_key_q() && sprites_amount > 0 && sprites[0]) {
+    if (input_key_q() && sprites_amount > 0 && sprites[0])
         say("%f %i\n", static_cast<double>(sprites[0]->anim_phase), sprites[0]->cur_frame);
-    }
 
     countdown();
 }

@@ -145,7 +145,8 @@ void load_content(int number)
     }
 }
 
-// Step 11: levels 1 to 5 replace the music; level 6 keeps what plays.
+// Step 11 of a fresh start: levels 1 to 5 replace the music; level 6 keeps
+// what plays.
 void start_music(int number)
 {
     const char *music = level_contents[number - 1].music;
@@ -163,6 +164,13 @@ void start_music(int number)
 
 }  // namespace
 
+// The steps of a level start, in order (the helpers above name them by
+// number; a restart skips 2, 8 and 11, a fresh start skips 3):
+//   1 "STARTING LEVEL", 2 drop the previous level, 3 put the sprites back
+//   home, 4 stop here past the last level, 5 "Setting up enviroment",
+//   6 the level's environment, 7 its console lines, 8 load its content,
+//   9 level 1's " OK!", 10 "Beggining audio stream...", 11 its music,
+//   12 what is said when no music plays, 13 "DONE!".
 void beginlevel(int number, int restart)
 {
     if (restart)
@@ -180,7 +188,7 @@ void beginlevel(int number, int restart)
             if (sprites[i])
                 reset_hd_sprite(sprites[i]);
 
-    if (number < 1 || number > 6) {
+    if (number < 1 || number > LEVEL_COUNT) {
         say("DONE!\n");
         return;
     }

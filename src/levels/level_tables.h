@@ -3,12 +3,13 @@
 // connections, warp blocks and music.  The one place where a level is
 // described: beginlevel puts these into play, the asset generator paints the
 // pictures to fit them (where sprites stand and move, where the exits are),
-// and the asset tests check the pictures against them.  Plain data, with no
-// dependency, so that anything may include it.
+// and the asset tests check the pictures against them.  Plain data, which
+// needs only the names of the game's codes, so that anything may include it.
 #ifndef GLOWMITES_LEVELS_LEVEL_TABLES_H
 #define GLOWMITES_LEVELS_LEVEL_TABLES_H
 
-enum { LEVEL_COUNT = 6 };
+#include "state/state.h"     // LEVEL_COUNT
+#include "lit/hd_sprite.h"   // behaviour_code, sprite_kind
 
 // Where a level starts: set on a fresh start and on every restart.
 struct level_environment {
@@ -22,9 +23,12 @@ struct level_environment {
 // One load_hd_sprite call.
 struct level_sprite {
     const char *colour_file, *bump_file;
-    int x, y, behaviour;
+    int x, y;
+    behaviour_code behaviour;
     float anim_step;
-    int param, kind, frames;
+    int param;
+    sprite_kind kind;
+    int frames;
 };
 
 // One set_light call.
@@ -69,40 +73,40 @@ inline const level_environment level_environments[LEVEL_COUNT] = {
 };
 
 inline const level_sprite level1_sprites[] = {
-    {"sprite_c.bmp", "sprite_b.bmp", 375, 35, 1, 0.5f, 5, 0, 8},
-    {"sprite3_c.bmp", "sprite3_b.bmp", 300, 20, 6, 0.5f, 5, 0, 8},
-    {"sprite8_c.bmp", "sprite8_b.bmp", 156, 20, 2, 0.3f, 5, 0, 8},
+    {"sprite_c.bmp", "sprite_b.bmp", 375, 35, BEHAVIOUR_NEAR_FORWARD, 0.5f, 5, KIND_LIT, 8},
+    {"sprite3_c.bmp", "sprite3_b.bmp", 300, 20, BEHAVIOUR_SLEEPER, 0.5f, 5, KIND_LIT, 8},
+    {"sprite8_c.bmp", "sprite8_b.bmp", 156, 20, BEHAVIOUR_LOOP, 0.3f, 5, KIND_LIT, 8},
 };
 
 inline const level_sprite level2_sprites[] = {
-    {"sprite5_c.bmp", "sprite5_b.bmp", 180, 40, 8, 0.9f, 2, 0, 8},
-    {"sprite5_c.bmp", "sprite5_b.bmp", 200, 40, 8, 0.9f, 2, 0, 8},
-    {"sprite5_c.bmp", "sprite5_b.bmp", 220, 40, 8, 0.9f, 2, 0, 8},
-    {"sprite4_c.bmp", "sprite4_b.bmp", 180, 45, 7, 0.8f, 2, 0, 8},
-    {"sprite4_c.bmp", "sprite4_b.bmp", 200, 45, 7, 0.8f, 2, 0, 8},
-    {"sprite4_c.bmp", "sprite4_b.bmp", 220, 45, 7, 0.8f, 2, 0, 8},
-    {"sprite6_c.bmp", "sprite6_b.bmp", 344, 18, 1, 0.6f, 2, 0, 8},
-    {"sprite7_c.bmp", "sprite7_b.bmp", 491, 42, 7, 0.4f, 15, 1, 8},
-    {"skull2_c.bmp", "skull2_b.bmp", 540, 10, 12, 0.5f, 600, 0, 8},
+    {"sprite5_c.bmp", "sprite5_b.bmp", 180, 40, BEHAVIOUR_DRIFTER, 0.9f, 2, KIND_LIT, 8},
+    {"sprite5_c.bmp", "sprite5_b.bmp", 200, 40, BEHAVIOUR_DRIFTER, 0.9f, 2, KIND_LIT, 8},
+    {"sprite5_c.bmp", "sprite5_b.bmp", 220, 40, BEHAVIOUR_DRIFTER, 0.9f, 2, KIND_LIT, 8},
+    {"sprite4_c.bmp", "sprite4_b.bmp", 180, 45, BEHAVIOUR_PLAY_PAST_SPRITE, 0.8f, 2, KIND_LIT, 8},
+    {"sprite4_c.bmp", "sprite4_b.bmp", 200, 45, BEHAVIOUR_PLAY_PAST_SPRITE, 0.8f, 2, KIND_LIT, 8},
+    {"sprite4_c.bmp", "sprite4_b.bmp", 220, 45, BEHAVIOUR_PLAY_PAST_SPRITE, 0.8f, 2, KIND_LIT, 8},
+    {"sprite6_c.bmp", "sprite6_b.bmp", 344, 18, BEHAVIOUR_NEAR_FORWARD, 0.6f, 2, KIND_LIT, 8},
+    {"sprite7_c.bmp", "sprite7_b.bmp", 491, 42, BEHAVIOUR_PLAY_PAST_SPRITE, 0.4f, 15, KIND_PLAIN_BEHIND, 8},
+    {"skull2_c.bmp", "skull2_b.bmp", 540, 10, BEHAVIOUR_PLAY_PAST_COLUMN, 0.5f, 600, KIND_LIT, 8},
 };
 
 // Level 6 is level 3 again with only its first four sprites.  The plain
 // sprites pass their colour strip as the bump strip too.
 inline const level_sprite level3_sprites[] = {
-    {"grass2_c.bmp", "grass2_b.bmp", 44, 40, 11, 0.5f, 5, 0, 8},
-    {"lilflame1_c.bmp", "lilflame1_c.bmp", 536, 30, 2, 0.9f, 5, 2, 8},
-    {"window_c.bmp", "window_c.bmp", 363, 54, 2, WINDOW_STEP, 0, 2, 8},
-    {"window_c.bmp", "window_c.bmp", 423, 54, 2, WINDOW_STEP, 0, 2, 8},
-    {"skull1_c.bmp", "skull1_b.bmp", -40, 5, 10, 0.2f, 8, 0, 8},
-    {"eye1_c.bmp", "eye1_c.bmp", 29, 11, 9, 0.1f, 5, 1, 8},
-    {"grass2_c.bmp", "grass2_b.bmp", 172, 40, 11, 0.5f, 5, 0, 8},
-    {"scarecrow1_c.bmp", "scarecrow1_b.bmp", 156, 20, 11, 0.5f, 5, 0, 8},
+    {"grass2_c.bmp", "grass2_b.bmp", 44, 40, BEHAVIOUR_IN_THE_WIND, 0.5f, 5, KIND_LIT, 8},
+    {"lilflame1_c.bmp", "lilflame1_c.bmp", 536, 30, BEHAVIOUR_LOOP, 0.9f, 5, KIND_PLAIN_FRONT, 8},
+    {"window_c.bmp", "window_c.bmp", 363, 54, BEHAVIOUR_LOOP, WINDOW_STEP, 0, KIND_PLAIN_FRONT, 8},
+    {"window_c.bmp", "window_c.bmp", 423, 54, BEHAVIOUR_LOOP, WINDOW_STEP, 0, KIND_PLAIN_FRONT, 8},
+    {"skull1_c.bmp", "skull1_b.bmp", -40, 5, BEHAVIOUR_PAUSE_AND_WALK, 0.2f, 8, KIND_LIT, 8},
+    {"eye1_c.bmp", "eye1_c.bmp", 29, 11, BEHAVIOUR_NO_RULE, 0.1f, 5, KIND_PLAIN_BEHIND, 8},
+    {"grass2_c.bmp", "grass2_b.bmp", 172, 40, BEHAVIOUR_IN_THE_WIND, 0.5f, 5, KIND_LIT, 8},
+    {"scarecrow1_c.bmp", "scarecrow1_b.bmp", 156, 20, BEHAVIOUR_IN_THE_WIND, 0.5f, 5, KIND_LIT, 8},
 };
 
 inline const level_sprite level4_sprites[] = {
-    {"record1_c.bmp", "record1_b.bmp", 452, 16, 2, 0.5f, 5, 0, 8},
-    {"fireplace1_c.bmp", "fireplace1_c.bmp", 390, 65, 2, 0.8f, 5, 1, 8},
-    {"spider1_c.bmp", "spider1_b.bmp", 280, 10, 1, 0.5f, 5, 0, 11},
+    {"record1_c.bmp", "record1_b.bmp", 452, 16, BEHAVIOUR_LOOP, 0.5f, 5, KIND_LIT, 8},
+    {"fireplace1_c.bmp", "fireplace1_c.bmp", 390, 65, BEHAVIOUR_LOOP, 0.8f, 5, KIND_PLAIN_BEHIND, 8},
+    {"spider1_c.bmp", "spider1_b.bmp", 280, 10, BEHAVIOUR_NEAR_FORWARD, 0.5f, 5, KIND_LIT, 11},
 };
 
 inline const level_light level3_lights[] = {

@@ -11,7 +11,7 @@ warp_block warpblocks[WARP_SLOTS];
 // The fade rises fast inside an exit (four passes from 0 to full) and sinks
 // slowly outside (sixteen passes from full to 0).  Counted per pass of the
 // main loop, not per tick, so its speed follows the frame rate.
-enum { FADE_RISE = 80, FADE_FALL = 16, FADE_FULL = 255, LAST_LEVEL = 6 };
+enum { FADE_RISE = 80, FADE_FALL = 16, FADE_FULL = 255 };
 
 void set_warpblock(int index, int x1, int y1, int x2, int y2, int target)
 {
@@ -51,7 +51,7 @@ void check_lvl()
     // on the new level.
     t = in_warpblocks();
     current_level = t;
-    if (t <= LAST_LEVEL)
+    if (t <= LEVEL_COUNT)
         beginlevel(t, 0);
     else
         theend = 1;

@@ -97,7 +97,7 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     fill_normals(sprite->pixels, cols, rows, rows, sprite->normals);
     clear_unfilled(sprite->pixels, sprite->normals, cols, rows, cols, rows);
     set_start(sprite, x, y, behaviour, anim_step, param, kind);
-    if (kind != 0) {
+    if (kind != KIND_LIT) {
         // Plain sprites are drawn straight from their colour strip.
         sprite->plain = colour.bmp;
         if (bump.bmp == colour.bmp)
@@ -111,7 +111,7 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
 hd_sprite *share_hd_sprite(hd_sprite *model, int x, int y, int behaviour, float anim_step, int param, int kind,
                            int frames)
 {
-    if (!model || frames < 1 || (kind != 0 && !model->plain))
+    if (!model || frames < 1 || (kind != KIND_LIT && !model->plain))
         return nullptr;
     // The model's strip goes into a shared record on its first sharing.
     if (!model->strip) {
@@ -137,7 +137,7 @@ hd_sprite *share_hd_sprite(hd_sprite *model, int x, int y, int behaviour, float 
     sprite->normals = model->normals;
     sprite->stored_cols = model->stored_cols;
     sprite->stored_rows = model->stored_rows;
-    sprite->plain = kind != 0 ? model->plain : nullptr;
+    sprite->plain = kind != KIND_LIT ? model->plain : nullptr;
     sprite->strip = model->strip;
     sprite->strip->holders++;
     set_start(sprite, x, y, behaviour, anim_step, param, kind);

@@ -23,6 +23,27 @@ struct sprite_strip {
     int holders;
 };
 
+// How a sprite is drawn.  A lit sprite is lit by the creature light like the
+// level and shows only through the level's transparent pixels; a plain one
+// shows its colour strip as it is, behind or in front of the level, and
+// vanishes while the scene is fully dark.
+enum sprite_kind { KIND_LIT = 0, KIND_PLAIN_BEHIND = 1, KIND_PLAIN_FRONT = 2 };
+
+// What a sprite does once per tick: the codes the level tables give, each
+// with its rule in game/behaviours.cpp.  A code with no rule keeps the
+// sprite on its frame (it still collides).
+enum behaviour_code {
+    BEHAVIOUR_NEAR_FORWARD = 1,     // forward while the glowmite is near, back when it leaves
+    BEHAVIOUR_LOOP = 2,             // loops for ever
+    BEHAVIOUR_SLEEPER = 6,          // wakes near the glowmite, walks home and sleeps when it leaves
+    BEHAVIOUR_PLAY_PAST_SPRITE = 7, // forward while the glowmite is right of x - param
+    BEHAVIOUR_DRIFTER = 8,          // woken for good, rises and drifts at random
+    BEHAVIOUR_NO_RULE = 9,          // keeps its frame; a connection may move it (the eye)
+    BEHAVIOUR_PAUSE_AND_WALK = 10,  // walks right, pausing on the last frame of each half
+    BEHAVIOUR_IN_THE_WIND = 11,     // loops at a speed the wind pushes
+    BEHAVIOUR_PLAY_PAST_COLUMN = 12 // forward while the glowmite is right of level column param
+};
+
 struct hd_sprite {
     texel *pixels;     // stored_cols * stored_rows, column-major, malloc'd
     normal *normals;   // same indexing as pixels
@@ -32,15 +53,15 @@ struct hd_sprite {
     int x, y;
     int cur_frame;
     int start_x, start_y;
-    int behaviour;
+    int behaviour;     // a behaviour_code
     int param;
-    int kind;          // 0 lit behind the level, 1 plain behind, 2 plain in front
+    int kind;          // a sprite_kind
     int counter;
     int frames;
     float anim_step;
     float anim_phase;
     BITMAP *lit_frame;  // frame_w x frame_h
-    BITMAP *plain;      // colour strip, only for kind != 0
+    BITMAP *plain;      // colour strip, only for plain kinds
     // Null while the sprite alone owns pixels, normals and plain; otherwise
     // the record that owns them for every sprite holding them.
     sprite_strip *strip;

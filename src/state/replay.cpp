@@ -66,9 +66,9 @@ static bool read_whole_file(const char *file, std::vector<unsigned char> *bytes,
     return true;
 }
 
-static bool damaged(std::string *error, const char *what, size_t at)
+static bool damaged(std::string *error, const std::string &what, size_t at)
 {
-    *error = "damaged: " + std::string(what) + " at byte " + std::to_string(at);
+    *error = "damaged: " + what + " at byte " + std::to_string(at);
     return false;
 }
 
@@ -78,19 +78,15 @@ static bool truncated(std::string *error, long passes)
     return false;
 }
 
-bool read_replay(const char *file, replay *out, std::string *error)
+// The magic, the format, the program, the start level and the seed.
+static bool read_header(cursor &c, replay *out, std::string *error)
 {
-    *out = replay();
-    std::vector<unsigned char> bytes;
-    if (!read_whole_file(file, &bytes, error))
-        return false;
-    cursor c{bytes.data(), bytes.size(), 0};
-    if (bytes.empty()) {
+    if (c.size == 0) {
         *error = "the file is empty: not a glowmites replay";
         return false;
     }
-    if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
-        *error = bytes.size() < sizeof MAGIC && std::memcmp(bytes.data(), MAGIC, bytes.size()) == 0
+    if (c.size < sizeof MAGIC || std::memcmp(c.data, MAGIC, sizeof MAGIC) != 0) {
+        *error = c.size < sizeof MAGIC && std::memcmp(c.data, MAGIC, c.size) == 0
                      ? "truncated: the file ends inside its header"
                      : "not a glowmites replay";
         return false;
@@ -112,80 +108,124 @@ bool read_replay(const char *file, replay *out, std::string *error)
     if (out->program != REPLAY_MOUSE_PROGRAM && out->program != REPLAY_CAMERA_PROGRAM)
         return damaged(error, "unknown program", 10);
     out->start_level = (int)c.u8();
-    if (out->start_level < 1 || out->start_level > 6)
-        return damaged(error, "start level out of 1..6", 11);
+    if (out->start_level < 1 || out->start_level > LEVEL_COUNT)
+        return damaged(error, "start level out of 1.." + std::to_string(LEVEL_COUNT), 11);
     out->seed = (unsigned)c.u32();
     if (c.u32() != 0)
         return damaged(error, "reserved header bytes not zero", 16);
+    return true;
+}
 
-    const bool mouse = out->program == REPLAY_MOUSE_PROGRAM;
+// One tick's input: the pointer and buttons of the mouse program (5 bytes),
+// only the keys of the camera program (1 byte); Q in the top bit.
+static bool read_tick(cursor &c, bool mouse, replay_tick *t, std::string *error)
+{
+    if (mouse) {
+        t->pointer_x = c.i16();
+        t->pointer_y = c.i16();
+        unsigned b = c.u8();
+        if (b & 0x7C)
+            return damaged(error, "unknown buttons", c.at - 1);
+        t->buttons = (int)(b & 3);
+        t->key_q = (int)(b >> 7);
+    } else {
+        unsigned b = c.u8();
+        if (b & 0x7F)
+            return damaged(error, "unknown tick keys", c.at - 1);
+        t->pointer_x = t->pointer_y = t->buttons = 0;
+        t->key_q = (int)(b >> 7);
+    }
+    return true;
+}
+
+// The bright pixels of a camera picture: runs of row, column, length and
+// the pixels' sums, every one inside the picture and bright enough to have
+// been kept.  whole: the passes read before this one.
+static bool read_picture_runs(cursor &c, long whole, replay_pass *pass, std::string *error)
+{
+    size_t start = c.at;
+    if (!c.has(2))
+        return truncated(error, whole);
+    unsigned runs = c.u16();
+    for (unsigned r = 0; r < runs; r++) {
+        if (!c.has(3))
+            return truncated(error, whole);
+        unsigned row = c.u8(), column = c.u8(), n = c.u8();
+        if (row >= CAMERA_H || column >= CAMERA_W || n == 0 || column + n > CAMERA_W)
+            return damaged(error, "a picture run outside the picture", c.at - 3);
+        if (!c.has(n))
+            return truncated(error, whole);
+        for (unsigned i = 0; i < n; i++)
+            if (c.u8() + 510 < REPLAY_BRIGHT_SUM)
+                return damaged(error, "a picture pixel too dark to be kept", c.at - 1);
+    }
+    pass->picture.assign(c.data + start, c.data + c.at);
+    return true;
+}
+
+// One pass after its tag: its keys, its ticks and, in a camera replay, its
+// picture.  record: where the pass begins.
+static bool read_pass(cursor &c, bool mouse, long whole, size_t record, replay_pass *pass,
+                      std::string *error)
+{
     const size_t tick_bytes = mouse ? 5 : 1;
+    if (!c.has(5))
+        return truncated(error, whole);
+    pass->keys = (int)c.u8();
+    if (pass->keys & ~(REPLAY_KEY_S | REPLAY_KEY_A | REPLAY_KEY_Y | REPLAY_PICTURE))
+        return damaged(error, "unknown keys", record + 1);
+    if (mouse && (pass->keys & REPLAY_PICTURE))
+        return damaged(error, "a camera picture in a glowmites-mouse replay", record + 1);
+    size_t count = c.u32();
+    if (count > c.size / tick_bytes || !c.has(count * tick_bytes))
+        return truncated(error, whole);
+    pass->ticks.resize(count);
+    for (replay_tick &t : pass->ticks)
+        if (!read_tick(c, mouse, &t, error))
+            return false;
+    if (pass->keys & REPLAY_PICTURE)
+        return read_picture_runs(c, whole, pass, error);
+    return true;
+}
+
+// The end record after its tag: the counts of passes and ticks, which must
+// match what was read, and nothing after it.
+static bool read_end(cursor &c, const replay &read, size_t record, std::string *error)
+{
+    if (!c.has(END_BYTES - 1))
+        return truncated(error, (long)read.passes.size());
+    unsigned long passes = c.u32(), ticks = c.u32();
+    if (passes != read.passes.size() || (long)ticks != read.ticks)
+        return damaged(error, "counts of its end do not match its passes", record);
+    if (c.at != c.size)
+        return damaged(error, "data after its end", c.at);
+    return true;
+}
+
+bool read_replay(const char *file, replay *out, std::string *error)
+{
+    *out = replay();
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(file, &bytes, error))
+        return false;
+    cursor c{bytes.data(), bytes.size(), 0};
+    if (!read_header(c, out, error))
+        return false;
+    const bool mouse = out->program == REPLAY_MOUSE_PROGRAM;
     for (;;) {
+        const long whole = (long)out->passes.size();
         if (!c.has(1))
-            return truncated(error, (long)out->passes.size());
+            return truncated(error, whole);
         size_t record = c.at;
         unsigned tag = c.u8();
-        if (tag == 'E') {
-            if (!c.has(END_BYTES - 1))
-                return truncated(error, (long)out->passes.size());
-            unsigned long passes = c.u32(), ticks = c.u32();
-            if (passes != out->passes.size() || (long)ticks != out->ticks)
-                return damaged(error, "counts of its end do not match its passes", record);
-            if (c.at != c.size)
-                return damaged(error, "data after its end", c.at);
-            return true;
-        }
+        if (tag == 'E')
+            return read_end(c, *out, record, error);
         if (tag != 'P')
             return damaged(error, "not a pass", record);
-        if (!c.has(5))
-            return truncated(error, (long)out->passes.size());
         replay_pass pass;
-        pass.keys = (int)c.u8();
-        if (pass.keys & ~(REPLAY_KEY_S | REPLAY_KEY_A | REPLAY_KEY_Y | REPLAY_PICTURE))
-            return damaged(error, "unknown keys", record + 1);
-        if (mouse && (pass.keys & REPLAY_PICTURE))
-            return damaged(error, "a camera picture in a glowmites-mouse replay", record + 1);
-        size_t count = c.u32();
-        if (count > c.size / tick_bytes || !c.has(count * tick_bytes))
-            return truncated(error, (long)out->passes.size());
-        pass.ticks.resize(count);
-        for (replay_tick &t : pass.ticks) {
-            if (mouse) {
-                t.pointer_x = c.i16();
-                t.pointer_y = c.i16();
-                unsigned b = c.u8();
-                if (b & 0x7C)
-                    return damaged(error, "unknown buttons", c.at - 1);
-                t.buttons = (int)(b & 3);
-                t.key_q = (int)(b >> 7);
-            } else {
-                unsigned b = c.u8();
-                if (b & 0x7F)
-                    return damaged(error, "unknown tick keys", c.at - 1);
-                t.pointer_x = t.pointer_y = t.buttons = 0;
-                t.key_q = (int)(b >> 7);
-            }
-        }
-        if (pass.keys & REPLAY_PICTURE) {
-            size_t start = c.at;
-            if (!c.has(2))
-                return truncated(error, (long)out->passes.size());
-            unsigned runs = c.u16();
-            for (unsigned r = 0; r < runs; r++) {
-                if (!c.has(3))
-                    return truncated(error, (long)out->passes.size());
-                unsigned row = c.u8(), column = c.u8(), n = c.u8();
-                if (row >= CAMERA_H || column >= CAMERA_W || n == 0 || column + n > CAMERA_W)
-                    return damaged(error, "a picture run outside the picture", c.at - 3);
-                if (!c.has(n))
-                    return truncated(error, (long)out->passes.size());
-                for (unsigned i = 0; i < n; i++)
-                    if (c.u8() + 510 < REPLAY_BRIGHT_SUM)
-                        return damaged(error, "a picture pixel too dark to be kept", c.at - 1);
-            }
-            pass.picture.assign(bytes.begin() + (long)start, bytes.begin() + (long)c.at);
-        }
-        out->ticks += (long)count;
+        if (!read_pass(c, mouse, whole, record, &pass, error))
+            return false;
+        out->ticks += (long)pass.ticks.size();
         out->passes.push_back(std::move(pass));
     }
 }

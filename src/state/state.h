@@ -29,7 +29,7 @@ struct SAMPLE;
 extern int mouse_driven;
 
 extern int current_level;   // 1: level in play; only the warp step changes it
-extern int theend;          // 0: 1 once a warp leads past level 6
+extern int theend;          // 0: 1 once a warp leads past the last level
 extern int gameover;        // 0: explosion countdown, 50 at a death
 extern int fade;            // 0: warp whitening 0..255, stepped per pass
 extern std::atomic<int> tim;  // 0: ticks counted by the timer, not yet run
@@ -59,6 +59,10 @@ extern float fcandle;
 extern BITMAP *active_page;  // the 160x120 frame
 extern FONT *letters;        // "font.bmp"
 extern SAMPLE *glass;        // "glass.wav"
+
+// The levels are numbered 1 .. LEVEL_COUNT; a warp past the last ends the
+// game.
+enum { LEVEL_COUNT = 6 };
 
 // Frame layout and level size, used all over the game.
 enum {

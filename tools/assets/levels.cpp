@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "levels/level_tables.h"
 
@@ -25,46 +28,59 @@ namespace {
 // rows above it and below its frame (negative: that much inside its frame).
 // The room covers where the sprite moves and sways; the level picture is
 // kept at height 0 there, since such a sprite shows only through height-0
-// pixels.  Moving a sprite in the tables moves its room with it.
+// pixels.  A room belongs to a level picture and to the first sprite of that
+// picture's level showing the strip; moving the sprite in the tables moves
+// its room with it.
 struct sprite_room {
-    int level, slot;
+    const char *picture;  // the level's colour picture
+    const char *strip;    // the sprite's colour strip
     int left, up, right, down;
 };
 
 const sprite_room sprite_rooms[] = {
-    {1, 2, 2, 2, 4, 3},        // the drip
-    {1, 1, 16, 16, 19, 13},    // the sleeper, and the room it shivers in
-    {1, 0, 2, 2, 3, 0},        // Quelmar on his shelf
-    {2, 0, 70, 40, 141, -16},  // the spirits' treetops, where they roam once awake
-    {2, 3, 4, 7, 45, 1},       // the pods with the spirits in them
-    {2, 6, 2, 2, 2, 2},        // the grasping thing
-    {2, 7, 2, 2, 2, 1},        // the toadstools
-    {2, 8, 2, 2, 2, 2},        // the Trent's face
-    {3, 4, -40, 5, 660, 5},    // the skull walking the sky band over the whole level
-    {3, 0, 2, 2, 3, 1},        // the grass
-    {3, 7, 6, -6, 25, 1},      // the scarecrow and the grass beside him
-    {4, 2, 2, 1, 2, 2},        // the spider on its thread
-    {4, 0, 2, 2, 2, 0},        // the record
-    {4, 1, 2, 5, 3, 1},        // the fire
+    {"level1_c.bmp", "sprite8_c.bmp", 2, 2, 4, 3},       // the drip
+    {"level1_c.bmp", "sprite3_c.bmp", 16, 16, 19, 13},   // the sleeper, and the room it shivers in
+    {"level1_c.bmp", "sprite_c.bmp", 2, 2, 3, 0},        // Quelmar on his shelf
+    {"level2b_c.bmp", "sprite5_c.bmp", 70, 40, 141, -16},  // the spirits' treetops, where they roam once awake
+    {"level2b_c.bmp", "sprite4_c.bmp", 4, 7, 45, 1},     // the pods with the spirits in them
+    {"level2b_c.bmp", "sprite6_c.bmp", 2, 2, 2, 2},      // the grasping thing
+    {"level2b_c.bmp", "sprite7_c.bmp", 2, 2, 2, 1},      // the toadstools
+    {"level2b_c.bmp", "skull2_c.bmp", 2, 2, 2, 2},       // the Trent's face
+    {"level3_c.bmp", "skull1_c.bmp", -40, 5, 660, 5},    // the skull walking the sky band over the whole level
+    {"level3_c.bmp", "grass2_c.bmp", 2, 2, 3, 1},        // the first grass
+    {"level3_c.bmp", "scarecrow1_c.bmp", 6, -6, 25, 1},  // the scarecrow and the grass beside him
+    {"level4_c.bmp", "spider1_c.bmp", 2, 1, 2, 2},       // the spider on its thread
+    {"level4_c.bmp", "record1_c.bmp", 2, 2, 2, 0},       // the record
+    {"level4_c.bmp", "fireplace1_c.bmp", 2, 5, 3, 1},    // the fire
 };
 
-// A sprite room that could not be placed (its strip is not painted).
+// A sprite room that could not be placed (no such sprite, or its strip is
+// not painted).
 bool room_failed = false;
 
+// The first sprite of the level showing the strip; null when none does.
+const level_sprite *first_sprite_of(const level_content &level, const char *strip)
+{
+    for (int i = 0; i < level.sprite_count; i++)
+        if (std::strcmp(level.sprites[i].colour_file, strip) == 0)
+            return &level.sprites[i];
+    return nullptr;
+}
+
 // Keeps the rooms of the level's sprites clear.
-void clear_sprite_rooms(material_map &m, int level)
+void clear_sprite_rooms(material_map &m, const level_content &level)
 {
     for (const sprite_room &r : sprite_rooms) {
-        if (r.level != level)
+        if (std::strcmp(r.picture, level.colour_file) != 0)
             continue;
-        const level_sprite &s = level_contents[level - 1].sprites[r.slot];
+        const level_sprite *s = first_sprite_of(level, r.strip);
         int w = 0, h = 0;
-        if (!sprite_frame_size(s.colour_file, &w, &h)) {
-            std::fprintf(stderr, "make_assets: level %i, sprite %i: no strip %s\n", level, r.slot, s.colour_file);
+        if (!s || !sprite_frame_size(s->colour_file, &w, &h)) {
+            std::fprintf(stderr, "make_assets: %s: no sprite with a painted strip %s\n", r.picture, r.strip);
             room_failed = true;
             continue;
         }
-        m.keep_clear(s.x - r.left, s.y - r.up, s.x + w - 1 + r.right, s.y + h - 1 + r.down);
+        m.keep_clear(s->x - r.left, s->y - r.up, s->x + w - 1 + r.right, s->y + h - 1 + r.down);
     }
 }
 
@@ -173,7 +189,7 @@ void leaves(int x, int y, float dist, uint32_t seed, colour a, colour b, colour 
 // edge, the exit.
 enum { L1_ROCK = 1, L1_CRYSTAL = 2, L1_MOSS = 3, L1_SHELF = 4 };
 
-lit_canvas level1()
+lit_canvas level1(const level_content &level)
 {
     material_map m(LEVEL_W, LEVEL_H);
     profile ceil{{{0, 10}, {60, 12}, {120, 8}, {150, 10}, {175, 9}, {215, 14}, {250, 16}, {280, 10}, {330, 10},
@@ -206,8 +222,6 @@ lit_canvas level1()
         int x = 20 + r.below(600), top = r.chance(0.5);
         double y = top ? ceil(x) - r.range(0, 3) : floor(x) + r.range(0, 4);
         double rx = r.range(1.5, 3.5), ry = r.range(2.0, 5.0);
-        material_map tmp(1, 1);
-        (void)tmp;
         for (int yy = (int)(y - ry); yy <= (int)(y + ry); yy++)
             for (int xx = (int)(x - rx); xx <= (int)(x + rx); xx++) {
                 double dx = (xx - x) / rx, dy = (yy - y) / ry;
@@ -223,7 +237,7 @@ lit_canvas level1()
                     m.set(x, y + k, L1_MOSS);
     // Sprites that show through the level: the drip, the sleeper (and the
     // room it shivers in), Quelmar.
-    clear_sprite_rooms(m, 1);
+    clear_sprite_rooms(m, level);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         uint32_t id;
@@ -279,7 +293,7 @@ lit_canvas level1()
 // foot; the exit is the right edge.
 enum { L2_EARTH = 1, L2_MOSS = 2, L2_WOOD = 3, L2_LEAVES = 4, L2_TRENT = 5, L2_STONE = 6 };
 
-lit_canvas level2()
+lit_canvas level2(const level_content &level)
 {
     material_map m(LEVEL_W, LEVEL_H);
     profile ground{{{0, 66}, {60, 64}, {120, 67}, {142, 68}, {160, 78}, {252, 78}, {268, 69}, {300, 68}, {340, 70},
@@ -338,7 +352,7 @@ lit_canvas level2()
     m.thick_line(612, 36, 628, 24, 3, 1.2, L2_TRENT);
     // Sprites behind the level: the spirits' treetops, the pods, the
     // grasping thing, the toadstools, the Trent's face.
-    clear_sprite_rooms(m, 2);
+    clear_sprite_rooms(m, level);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -425,7 +439,7 @@ lit_canvas level2()
 enum { L3_GRASS = 1, L3_EARTH = 2, L3_PLASTER = 3, L3_TIMBER = 4, L3_ROOF = 5, L3_BRICK = 6, L3_STONE = 7,
        L3_LOG = 8, L3_TREE = 9, L3_LEAVES = 10, L3_FENCE = 11, L3_PATH = 12 };
 
-lit_canvas level3()
+lit_canvas level3(const level_content &level)
 {
     material_map m(LEVEL_W, LEVEL_H);
     profile ground{{{0, 60}, {200, 60}, {260, 62}, {320, 66}, {460, 66}, {520, 63}, {640, 62}}, 1.0, 51};
@@ -470,7 +484,7 @@ lit_canvas level3()
     m.thick_line(273, 40, 273, 49, 0.8, 0.8, L3_TIMBER);
     m.thick_line(259, 40, 276, 40, 1.0, 1.0, L3_TIMBER);
     // Where sprites show through: the sky band, the grass, the scarecrow.
-    clear_sprite_rooms(m, 3);
+    clear_sprite_rooms(m, level);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -554,7 +568,7 @@ lit_canvas level3()
 enum { L4_FLOOR = 1, L4_WALL = 2, L4_BEAM = 3, L4_FURNITURE = 4, L4_BRICK = 5, L4_WAX = 6, L4_FRAME = 7,
        L4_CLOTH = 8 };
 
-lit_canvas level4()
+lit_canvas level4(const level_content &level)
 {
     material_map m(LEVEL_W, LEVEL_H);
     m.rect(0, 70, 639, 79, L4_FLOOR);
@@ -595,7 +609,7 @@ lit_canvas level4()
     m.rect(560, 58, 600, 60, L4_FURNITURE);
     m.rect(562, 61, 564, 69, L4_FURNITURE);
     m.rect(596, 61, 598, 69, L4_FURNITURE);
-    clear_sprite_rooms(m, 4);
+    clear_sprite_rooms(m, level);
 
     auto solid = [&](int x, int y, int mat, float dist, colour *c, int *h) {
         switch (mat) {
@@ -660,7 +674,7 @@ lit_canvas level4()
 // crystal spikes.  Start at (20, 32); the exit is the right edge.
 enum { L5_ICE = 1, L5_SNOW = 2, L5_CRYSTAL = 3 };
 
-lit_canvas level5()
+lit_canvas level5(const level_content &)
 {
     material_map m(LEVEL_W, LEVEL_H);
     profile ceil{{{0, 8}, {80, 12}, {160, 6}, {240, 14}, {320, 10}, {400, 16}, {480, 8}, {560, 12}, {640, 10}}, 3.0, 91};
@@ -712,15 +726,49 @@ lit_canvas level5()
     return shade(m, solid, air);
 }
 
+// The painter of each level picture, by its colour file; which pictures
+// exist, and the sprites each keeps room for, come from the level tables.
+struct level_painter {
+    const char *colour_file;
+    lit_canvas (*paint)(const level_content &level);
+};
+
+const level_painter level_painters[] = {
+    {"level1_c.bmp", level1},
+    {"level2b_c.bmp", level2},
+    {"level3_c.bmp", level3},
+    {"level4_c.bmp", level4},
+    {"zimbe_c.bmp", level5},
+};
+
+const level_painter *level_painter_of(const char *colour_file)
+{
+    for (const level_painter &p : level_painters)
+        if (std::strcmp(p.colour_file, colour_file) == 0)
+            return &p;
+    return nullptr;
+}
+
 }  // namespace
 
+// Every level picture once, painted for the first level that shows it (level
+// 6 shows level 3's picture again).
 bool make_levels(const std::string &dir)
 {
     bool ok = true;
-    ok = write_lit(dir, "level1", level1()) && ok;
-    ok = write_lit(dir, "level2b", level2()) && ok;
-    ok = write_lit(dir, "level3", level3()) && ok;
-    ok = write_lit(dir, "level4", level4()) && ok;
-    ok = write_lit(dir, "zimbe", level5()) && ok;
+    std::vector<std::string> done;
+    for (const level_content &level : level_contents) {
+        if (std::find(done.begin(), done.end(), level.colour_file) != done.end())
+            continue;
+        done.push_back(level.colour_file);
+        const level_painter *p = level_painter_of(level.colour_file);
+        if (!p) {
+            std::fprintf(stderr, "make_assets: no painter for the level picture %s\n", level.colour_file);
+            ok = false;
+            continue;
+        }
+        std::string stem(level.colour_file, std::strlen(level.colour_file) - 6);  // without "_c.bmp"
+        ok = write_lit(dir, stem, p->paint(level)) && ok;
+    }
     return ok && !room_failed;
 }

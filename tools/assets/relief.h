@@ -9,7 +9,7 @@
 
 #include <functional>
 
-enum { LEVEL_W = 640, LEVEL_H = 80 };
+#include "state/state.h"  // LEVEL_W, LEVEL_H
 
 // What each pixel of a level is made of; 0 is open air.  Each level gives its
 // numbers its own meaning.

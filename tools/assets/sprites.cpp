@@ -612,7 +612,7 @@ bool make_sprites(const std::string &dir)
             // A strip that is its own bump strip has none of its own; a
             // sprite drawn plain needs the mask colour where it is empty.
             bool bump_too = std::strcmp(row.colour_file, row.bump_file) != 0;
-            ok = save(dir, stem, s, bump_too, row.kind != 0) && ok;
+            ok = save(dir, stem, s, bump_too, row.kind != KIND_LIT) && ok;
         }
     return ok;
 }

@@ -7,15 +7,19 @@
 //   preview DATA_FOLDER OUTPUT_FOLDER [ROW [STRENGTH [SPACING]]]
 #include <allegro.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "state/files.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/light.h"
+#include "levels/level_tables.h"
 
 int main(int argc, char **argv)
 {
@@ -39,8 +43,14 @@ int main(int argc, char **argv)
     set_color_depth(32);
     set_color_conversion(COLORCONV_TOTAL);
     int failures = 0;
-    for (const char *stem : {"level1", "level2b", "level3", "level4", "zimbe"}) {
-        std::string c = data + "/" + stem + "_c.bmp", b = data + "/" + stem + "_b.bmp";
+    // Every level picture once (level 6 shows level 3's again).
+    std::vector<std::string> done;
+    for (const level_content &level : level_contents) {
+        std::string stem(level.colour_file, std::strlen(level.colour_file) - 6);  // without "_c.bmp"
+        if (std::find(done.begin(), done.end(), stem) != done.end())
+            continue;
+        done.push_back(stem);
+        std::string c = data + "/" + level.colour_file, b = data + "/" + level.bump_file;
         hd_image *image = load_hd(c.c_str(), b.c_str());
         BITMAP *colour = load_bmp(c.c_str(), nullptr), *bump = load_bmp(b.c_str(), nullptr);
         if (!image || !colour || !bump) {
