@@ -1,6 +1,5 @@
 // Loading of lit pictures: a colour and bump pair turned into texels and
-// normals, with `cross`, which makes a normal from three heights.  Owns
-// `level`, the picture of the level in play.
+// normals.  Owns `level`, the picture of the level in play.
 #include "lit/hd_image.h"
 
 #include "lit/lighting.h"
@@ -8,7 +7,6 @@
 
 #include <allegro.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,17 +97,6 @@ void destroy_hd(hd_image *image)
     std::free(image->pixels);
     std::free(image->normals);
     std::free(image);
-}
-
-// The heights are bytes; their differences are taken as signed numbers (a
-// slope can fall as well as rise).  A step of 200 is a slope of 1; steps up
-// to 255 give slopes beyond 1, hence the absolute value under the root.
-void cross(unsigned int a, unsigned int b, unsigned int c, normal *out)
-{
-    float sx = (float)((int)a - (int)c) / 200.0f;
-    float sy = (float)((int)b - (int)c) / 200.0f;
-    out->nx = sx * std::sqrt(std::fabs(1.0f - sy * sy));
-    out->ny = sy * std::sqrt(std::fabs(1.0f - sx * sx));
 }
 
 int hd_height_at(const hd_image *image, int x, int y)

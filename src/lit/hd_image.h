@@ -1,20 +1,12 @@
 // Lit pictures: a colour picture and a bump picture turned into texels
-// (colour + height) and precomputed surface normals, and `cross`, which makes
-// a normal from three heights.  Owns `level`, the picture of the level in play.
+// (colour + height, texel.h) and precomputed surface normals.  Owns `level`,
+// the picture of the level in play.
 #ifndef GLOWMITES_LIT_HD_IMAGE_H
 #define GLOWMITES_LIT_HD_IMAGE_H
 
+#include "lit/texel.h"
+
 struct BITMAP;
-
-// One pixel of a lit picture.  height 0 is transparent, above 20 is solid.
-struct texel {
-    unsigned char r, g, b, height;
-};
-
-// Slope of one texel; each component lies in -1.275 .. 1.275.
-struct normal {
-    float nx, ny;
-};
 
 // A level picture: capacity 640 columns x 80 rows, column-major
 // (texel of column x, row y is element x * HD_IMAGE_ROWS + y).  Texels outside
@@ -39,9 +31,6 @@ void destroy_hd(hd_image *image);  // null is fine
 // solid, never lit) and its overlay in the mask colour; null when memory or
 // the bitmap cannot be had.  Stands in for a level picture that failed.
 hd_image *create_blank_hd(int w, int h);
-
-// a: height of the right neighbour, b: of the lower neighbour, c: of the texel.
-void cross(unsigned int a, unsigned int b, unsigned int c, normal *out);
 
 // Height of texel (x, y), 0 for a null image or any position outside it.
 int hd_height_at(const hd_image *image, int x, int y);

@@ -20,7 +20,7 @@
 #ifndef GLOWMITES_LIT_LIGHTING_H
 #define GLOWMITES_LIT_LIGHTING_H
 
-#include "lit/hd_image.h"
+#include "lit/texel.h"
 
 struct BITMAP;
 
