@@ -83,8 +83,9 @@ protected:
 
 // A pass and its first tick are taken with the hands `first`, then the hands
 // move to `later` and are read; then a second tick is taken and they are read
-// again.  The middle button (4) is none of the game's.
-const hands first = {100, 50, 4 | 2, 1, 0, -1, 1};
+// again.  The middle button (4) is none of the game's; Q and Y are held as
+// X11 shows it.
+const hands first = {100, 50, 4 | 2, -1, 0, -1, 1};
 const hands later = {30, 200, 1, 0, 1, 0, 0};
 
 struct source_case {
@@ -253,6 +254,7 @@ TEST_F(Input, AReplayPlaysFromItsFirstPassToItsLast)
     rec.passes.resize(2);
     rec.passes[0].keys = REPLAY_KEY_S;
     rec.passes[0].ticks.push_back(replay_tick{5, 6, 1, 1});
+    const reads nothing = {0, 0, 0, false, false, false, false};
     const reads first_tick = {5, 6, 1, true, false, false, true};
     const reads tick_not_recorded = {0, 0, 0, false, false, false, true};
 
@@ -260,6 +262,15 @@ TEST_F(Input, AReplayPlaysFromItsFirstPassToItsLast)
     use_replay_input(&rec);
     EXPECT_EQ(current_input_source(), INPUT_REPLAY);
     EXPECT_EQ(replay_pass_number(), -1) << "nothing played yet";
+    EXPECT_EQ(read_input(), nothing);
+
+    // Started again half-way through: nothing of the first start is left.
+    ASSERT_TRUE(take_pass_input());
+    take_tick_input();
+    use_replay_input(&rec);
+    EXPECT_EQ(replay_pass_number(), -1);
+    EXPECT_EQ(read_input(), nothing);
+
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round == 0 ? "first play" : "played again");
         ASSERT_TRUE(take_pass_input());
