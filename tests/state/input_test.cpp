@@ -56,8 +56,8 @@ std::ostream &operator<<(std::ostream &out, const reads &r)
 
 reads read_input()
 {
-    return {input_pointer_x(), input_pointer_y(), input_buttons(),
-            input_key_q(),     input_key_a(),     input_key_y(), input_key_s()};
+    return {input_pointer_x(), input_pointer_y(), input_buttons(), input_key_q(),
+            input_key_a(), input_key_y(), input_key_s()};
 }
 
 class Input : public ::testing::Test {
