@@ -8,6 +8,7 @@
 #include "camera/camera.h"
 #include "state/state.h"
 #include "support/headless.h"
+#include "support/pixels.h"
 
 
 namespace {
@@ -36,22 +37,6 @@ void fill_rows(picture &p, int first, int last, int sum)
     for (int y = first; y <= last; y++)
         for (int x = 1; x <= CAMERA_W; x++)
             put(p, x, y, sum);
-}
-
-struct rgb {
-    int r, g, b;
-    bool operator==(const rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream &operator<<(std::ostream &out, const rgb &c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-rgb frame_at(int x, int y)
-{
-    int c = getpixel(active_page, x, y);
-    return {getr(c), getg(c), getb(c)};
 }
 
 class Finder : public ::testing::Test {
@@ -152,7 +137,7 @@ TEST_F(Finder, ThresholdsOverEveryChannelSum)
         put(p, 80, 50, sum);
         find_candle_in(p.data(), p.size());
         EXPECT_EQ(candlesize, sum >= 707 ? 1 : 0);
-        EXPECT_EQ(frame_at(79, 50) == (rgb{0, 0, 0}), sum < 560);
+        EXPECT_EQ(frame_rgb(79, 50) == (rgb{0, 0, 0}), sum < 560);
     }
 }
 
@@ -172,9 +157,9 @@ TEST_F(Finder, AllWhitePreviewsEveryColumnButTheLast)
         int wrong = 0;
         for (int y = 0; y < FRAME_H; y++) {
             for (int x = 0; x < FRAME_W - 1; x++)
-                wrong += !(frame_at(x, y) == shade.after);
+                wrong += !(frame_rgb(x, y) == shade.after);
             // Column 159 would be camera column 0, which does not exist.
-            EXPECT_EQ(frame_at(FRAME_W - 1, y), shade.before) << "row " << y;
+            EXPECT_EQ(frame_rgb(FRAME_W - 1, y), shade.before) << "row " << y;
         }
         EXPECT_EQ(wrong, 0);
     }
@@ -210,11 +195,11 @@ TEST_F(Finder, Preview)
         picture p = black_picture();
         c.paint(p);
         find_candle_in(p.data(), p.size());
-        EXPECT_EQ(frame_at(c.x, c.y), c.expected);
+        EXPECT_EQ(frame_rgb(c.x, c.y), c.expected);
         int lit = 0;
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++)
-                lit += !(frame_at(x, y) == (rgb{0, 0, 0}));
+                lit += !(frame_rgb(x, y) == (rgb{0, 0, 0}));
         EXPECT_EQ(lit, c.lit);
     }
 }

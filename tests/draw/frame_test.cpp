@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/pixels.h"
 #include "state/state.h"
 #include "draw/frame.h"
 #include "draw/glowmite.h"
@@ -17,12 +18,12 @@
 
 namespace {
 
-const int BLACK = 0;
-const int WHITE = 0xffffff;
-const int BLUE = 0x0000c8;
-const int GREEN = 0x00c800;
-const int RED = 0xc80000;
-const int YELLOW = 0xc8c800;
+const rgb BLACK(0, 0, 0);
+const rgb WHITE(255, 255, 255);
+const rgb BLUE(0, 0, 200);
+const rgb GREEN(0, 200, 0);
+const rgb RED(200, 0, 0);
+const rgb YELLOW(200, 200, 0);
 
 class Frame : public ::testing::Test {
 protected:
@@ -45,10 +46,10 @@ protected:
         rysuj();
     }
 
-    static hd_sprite *solid_sprite(int kind, int x, int y, int w, int h, int colour)
+    static hd_sprite *solid_sprite(int kind, int x, int y, int w, int h, rgb colour)
     {
         hd_sprite *s = make_sprite(w, h, 1, kind, x, y);
-        paint_sprite_rect(s, 0, 0, w, h, 30, colour >> 16, (colour >> 8) & 255, colour & 255);
+        paint_sprite_rect(s, 0, 0, w, h, 30, colour.r, colour.g, colour.b);
         paint_lit_frame(s);
         add_sprite(s);
         return s;
@@ -72,7 +73,8 @@ TEST_F(Frame, LayersCoverEachOtherInTheirOrder)
     compose();
     struct {
         const char *what;
-        int x, y, colour;
+        int x, y;
+        rgb colour;
     } cases[] = {
         {"lit sprite through a transparent level pixel", 12, 32, GREEN},
         {"lit sprite behind the wall", 25, 32, BLUE},
@@ -105,7 +107,7 @@ TEST_F(Frame, PlainSpriteShowsItsCurrentFrame)
     paint_sprite_rect(s, 10, 0, 10, 10, 30, 0, 200, 0);
     paint_sprite_rect(s, 20, 0, 10, 10, 30, 0, 0, 200);
     add_sprite(s);
-    int expect[] = {RED, GREEN, BLUE};
+    rgb expect[] = {RED, GREEN, BLUE};
     for (int frame = 0; frame < 3; frame++) {
         s->cur_frame = frame;
         compose();
@@ -142,7 +144,8 @@ TEST_F(Frame, ActiveStripsCoverAllButTheirLastColumnAndRow)
     footer->active = 1;
     compose();
     struct {
-        int x, y, colour;
+        int x, y;
+        rgb colour;
     } cases[] = {
         {0, 0, BLACK},     {158, 18, BLACK}, {159, 0, RED},   {159, 18, RED},  {50, 19, RED},
         {0, 100, BLACK},   {158, 118, BLACK}, {159, 110, RED}, {50, 119, RED}, {50, 99, RED},
@@ -182,7 +185,7 @@ TEST_F(Frame, WarpFadeWhitensTheWholeFrameInTheMouseBuildOnly)
     header->active = 1;
     fade = 0;
     compose();
-    std::vector<int> plain;
+    std::vector<rgb> plain;
     for (int x = 0; x < FRAME_W; x++)
         for (int y = 0; y < FRAME_H; y++)
             plain.push_back(frame_rgb(x, y));
@@ -201,7 +204,7 @@ TEST_F(Frame, WarpFadeWhitensTheWholeFrameInTheMouseBuildOnly)
 
     mouse_driven = 0;
     compose();
-    std::vector<int> camera;
+    std::vector<rgb> camera;
     for (int x = 0; x < FRAME_W; x++)
         for (int y = 0; y < FRAME_H; y++)
             camera.push_back(frame_rgb(x, y));
@@ -226,21 +229,21 @@ TEST_F(Frame, EmptySpriteSlotsAndAMissingLevelAreSkipped)
 class EndScreen : public Frame {
 protected:
     // The same line drawn on its own, in Allegro's 8x8 font.
-    static std::vector<int> reference(const char *text)
+    static std::vector<rgb> reference(const char *text)
     {
         BITMAP *ref = create_bitmap(FRAME_W, FRAME_H);
         clear_to_color(ref, makecol(0, 0, 0));
         textout_centre_ex(ref, font, text, 80, 60, makecol(255, 255, 255), -1);
-        std::vector<int> pixels;
+        std::vector<rgb> pixels;
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++)
-                pixels.push_back(rgb_of(ref, x, y));
+                pixels.push_back(rgb_at(ref, x, y));
         destroy_bitmap(ref);
         return pixels;
     }
-    static std::vector<int> frame_pixels()
+    static std::vector<rgb> frame_pixels()
     {
-        std::vector<int> pixels;
+        std::vector<rgb> pixels;
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++)
                 pixels.push_back(frame_rgb(x, y));
@@ -278,7 +281,7 @@ TEST_F(EndScreen, ShowsOnlyTheLineWithLevelAndWholeSeconds)
         // Nothing but white letters on rows 60..67.
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++) {
-                int p = frame_rgb(x, y);
+                rgb p = frame_rgb(x, y);
                 ASSERT_TRUE(p == BLACK || (p == WHITE && y >= 60 && y < 68)) << x << "," << y;
             }
     }

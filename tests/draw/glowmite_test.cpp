@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/pixels.h"
 #include "state/state.h"
 #include "draw/glowmite.h"
 
@@ -21,7 +22,7 @@ protected:
         std::vector<int> found;  // y * 1000 + x of every non-black pixel
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++)
-                if (frame_rgb(x, y) != 0)
+                if (frame_rgb(x, y) != rgb(0, 0, 0))
                     found.push_back(y * 1000 + x);
         return found;
     }
@@ -46,7 +47,7 @@ TEST_F(Glowmite, GreyFollowsTheMasterBrightness)
     clear_to_color(active_page, makecol(1, 2, 3));
     fparameter = 0.0f;
     draw_glowmite();
-    EXPECT_EQ(frame_rgb(50, 50), 0);
+    EXPECT_EQ(frame_rgb(50, 50), rgb(0, 0, 0));
 }
 
 TEST_F(Glowmite, PosesAlternateFromFrameToFrame)

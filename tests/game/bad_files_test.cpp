@@ -20,6 +20,7 @@
 #include "state/input.h"
 #include "state/state.h"
 #include "support/bmp_writer.h"
+#include "support/console.h"
 #include "support/file_bytes.h"
 #include "support/headless.h"
 #include "support/scratch.h"
@@ -194,31 +195,30 @@ protected:
 // pointer moving; what the game said on standard error.
 std::string play_every_level()
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    if (make_headless_game()) {
-        // Start-up's own load of the burst sound, said when it fails.
-        glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
-        if (!glass)
-            std::fprintf(stderr, "cannot load the sound %s\n", game_file(GAME_GLASS_FILE).c_str());
-        std::srand(3);
-        for (int number = 1; number <= 6; number++) {
-            current_level = number;
-            beginlevel(number, 0);
-            for (int pass = 0; pass < 4; pass++) {
-                mouse_x = 100 + 40 * pass;
-                mouse_y = 200 + 10 * pass;
-                mouse_b = pass & 1;
-                tim = 2;
-                take_pass_input();
-                compose_pass();
-                end_pass_input();
+    std::string err;
+    console_of([] {
+        if (make_headless_game()) {
+            // Start-up's own load of the burst sound, said when it fails.
+            glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
+            if (!glass)
+                std::fprintf(stderr, "cannot load the sound %s\n", game_file(GAME_GLASS_FILE).c_str());
+            std::srand(3);
+            for (int number = 1; number <= 6; number++) {
+                current_level = number;
+                beginlevel(number, 0);
+                for (int pass = 0; pass < 4; pass++) {
+                    mouse_x = 100 + 40 * pass;
+                    mouse_y = 200 + 10 * pass;
+                    mouse_b = pass & 1;
+                    tim = 2;
+                    take_pass_input();
+                    compose_pass();
+                    end_pass_input();
+                }
             }
+            release_game_records();
         }
-        release_game_records();
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    }, &err);
     return err;
 }
 

@@ -143,14 +143,6 @@ void light_everything_fully()
     fintensity = 1.0e6f;
 }
 
-int rgb_of(BITMAP *bmp, int x, int y)
-{
-    int c = getpixel(bmp, x, y);
-    return rgb(getr(c), getg(c), getb(c));
-}
-
-int frame_rgb(int x, int y) { return rgb_of(active_page, x, y); }
-
 static int pair_r, pair_g, pair_b, pair_height;
 static void colour_fn(int, int, int *r, int *g, int *b)
 {

@@ -1,6 +1,6 @@
 // Fixtures for the game's own tests (tick, behaviours, levels, frame): a
 // fresh game with its frame and text strips, level pictures and sprites built
-// in memory, a private working folder, and console capture.
+// in memory, and a private working folder.
 //
 // The pictures are painted "as the renderers light them at full light": every
 // solid texel gets the normal (-1, 0), and light_everything_fully() puts a
@@ -15,7 +15,6 @@
 
 struct hd_image;
 struct hd_sprite;
-struct BITMAP;
 
 // Headless Allegro, every game record back to its start values, a black
 // 160x120 frame in active_page, and both text strips zeroed (inactive, black).
@@ -41,13 +40,6 @@ int add_sprite(hd_sprite *s);
 
 // A creature light that gives every texel with normal (-1, 0) full light.
 void light_everything_fully();
-
-// The frame pixel as (r, g, b) packed 0xRRGGBB, independent of the driver's
-// channel order.
-int frame_rgb(int x, int y);
-int rgb_of(BITMAP *bmp, int x, int y);
-inline int rgb(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
-
 
 // Writes a colour/bump picture pair: colour (r, g, b) and height everywhere.
 void write_picture_pair(const char *colour_file, const char *bump_file, int w, int h, int r, int g,

@@ -18,6 +18,7 @@
 #include "state/files.h"
 #include "state/input.h"
 #include "state/state.h"
+#include "support/console.h"
 #include "support/headless.h"
 #include "support/heap_count.h"
 
@@ -42,22 +43,23 @@ TEST(FlatMemory, TwoHundredLevelStartsLeaveTheHeapWhereTheFirstCyclesLeftIt)
     // passes with the pointer held still in front of the creature.
     const int STARTS = 200, CYCLE = 12;
     std::vector<heap_mark> after_cycle;
-    testing::internal::CaptureStdout();  // the console lines of 200 starts
-    for (int start = 0; start < STARTS; start++) {
-        current_level = start / 2 % 6 + 1;
-        beginlevel(current_level, start % 2);
-        mouse_x = 200;
-        mouse_y = 240;
-        for (int pass = 0; pass < 5; pass++) {
-            tim = 2;
-            take_pass_input();
-            compose_pass();
-            end_pass_input();
+    // The console lines of 200 starts are kept off the test's output.
+    console_of([&] {
+        for (int start = 0; start < STARTS; start++) {
+            current_level = start / 2 % 6 + 1;
+            beginlevel(current_level, start % 2);
+            mouse_x = 200;
+            mouse_y = 240;
+            for (int pass = 0; pass < 5; pass++) {
+                tim = 2;
+                take_pass_input();
+                compose_pass();
+                end_pass_input();
+            }
+            if (start % CYCLE == CYCLE - 1)
+                after_cycle.push_back(heap_now());
         }
-        if (start % CYCLE == CYCLE - 1)
-            after_cycle.push_back(heap_now());
-    }
-    std::string console = testing::internal::GetCapturedStdout();
+    });
 
     // The first cycle and the first return to level 1 leave a block the
     // libraries keep for good; from there on the number of blocks is the same

@@ -9,28 +9,11 @@ import re
 import time
 import unittest
 
-from harness import DEADLINE, LEVEL_ONE_WITH_FILES, XvfbTest, press_escape
+from harness import DEADLINE, LEVEL_ONE_WITH_FILES, LEVEL_ONE_WITHOUT_FILES, XvfbTest, press_escape
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ.get("GLOW_DATA_DIR", "")
 MOUSE = os.path.join(BIN, "glowmites-mouse")
-
-LEVEL_ONE = (
-    "Starting up...STARTING LEVEL 1\n"
-    "Stopping previously loaded level... OK!\n"
-    "Setting up enviroment\n"
-    "  starting position [ 30.0 , 30.0 ]\n"
-    "  lighting proportions [ 30.0 , 20.0 ]\n"
-    "Loading graphics...\n"
-    "!!!LEVEL LOADING FAILED\n"
-    "\n!!!LOADING SPRITE 0 FAILED\n"
-    "\n!!!LOADING SPRITE 1 FAILED\n"
-    "\n!!!LOADING SPRITE 2 FAILED\n"
-    " OK!\n"
-    "Beggining audio stream...!!!STREAMING OGG FAILED\n"
-    " OK!\n"
-    "DONE!\n"
-)
 
 
 class LevelOne(XvfbTest):
@@ -60,8 +43,8 @@ class LevelOne(XvfbTest):
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"),
                         game.stdout() + game.stderr())
         out = game.stdout()
-        self.assertIn(LEVEL_ONE, out)
-        self.assertTrue(out.endswith(LEVEL_ONE), out)
+        self.assertIn("Starting up..." + LEVEL_ONE_WITHOUT_FILES, out)
+        self.assertTrue(out.endswith("Starting up..." + LEVEL_ONE_WITHOUT_FILES), out)
 
         err = game.stderr()
         for name in ("level1_c.bmp", "sprite_c.bmp", "sprite3_c.bmp", "sprite8_c.bmp", "lv1.mp3"):

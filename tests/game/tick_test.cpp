@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/console.h"
 #include "state/state.h"
 #include "game/tick.h"
 #include "draw/glowmite.h"
@@ -307,9 +308,7 @@ TEST_F(Tick, DeathCountsDownAndRestartsTheLevelFortyEightTicksLater)
     std::string console;
     int restarted_after = 0;
     for (int i = 1; i <= 60; i++) {
-        testing::internal::CaptureStdout();
-        run();
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = console_of([] { run(); });
         console += out;
         brightness.push_back(fparameter);
         ASSERT_GE(gameover, 0);
@@ -479,9 +478,7 @@ TEST_F(Tick, DiagnosticKeyPrintsSpriteZerosPhaseAndFrame)
             add_sprite(s);
         }
         key[KEY_Q] = c.key_held;
-        testing::internal::CaptureStdout();
-        run();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expect);
+        EXPECT_EQ(console_of([] { run(); }), c.expect);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/console.h"
 #include "support/heap_count.h"
 #include "support/scratch.h"
 #include "game/records.h"
@@ -48,26 +49,10 @@ protected:
     }
 };
 
-const char *const LEVEL_ONE_WITHOUT_FILES =
-    "STARTING LEVEL 1\n"
-    "Stopping previously loaded level... OK!\n"
-    "Setting up enviroment\n"
-    "  starting position [ 30.0 , 30.0 ]\n"
-    "  lighting proportions [ 30.0 , 20.0 ]\n"
-    "Loading graphics...\n"
-    "!!!LEVEL LOADING FAILED\n"
-    "\n!!!LOADING SPRITE 0 FAILED\n"
-    "\n!!!LOADING SPRITE 1 FAILED\n"
-    "\n!!!LOADING SPRITE 2 FAILED\n"
-    " OK!\n"
-    "Beggining audio stream...!!!STREAMING OGG FAILED\n"
-    " OK!\n"
-    "DONE!\n";
-
 TEST_F(Catalogue, LevelOneWithoutItsFilesSaysSoAndPlaysOnAnEmptyLevel)
 {
     std::string err;
-    EXPECT_EQ(begin(1, 0, &err), LEVEL_ONE_WITHOUT_FILES);
+    EXPECT_EQ(begin(1, 0, &err), expected_console("level 1 without its files"));
     for (const char *name :
          {"level1_c.bmp", "sprite_c.bmp", "sprite3_c.bmp", "sprite8_c.bmp", "lv1.mp3"})
         EXPECT_NE(err.find(name), std::string::npos) << name << " in: " << err;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/console.h"
 #include "support/scratch.h"
 #include "game/records.h"
 #include "state/state.h"
@@ -110,15 +111,7 @@ TEST_F(Music, LevelSixWithoutMusicPlayingSaysSo)
 TEST_F(Music, FreshStartOfLevelOneWithEverythingThere)
 {
     write_level_files(1);
-    EXPECT_EQ(begin(1, 0),
-              "STARTING LEVEL 1\n"
-              "Stopping previously loaded level... OK!\n"
-              "Setting up enviroment\n"
-              "  starting position [ 30.0 , 30.0 ]\n"
-              "  lighting proportions [ 30.0 , 20.0 ]\n"
-              "Loading graphics... OK!\n"
-              "Beggining audio stream... OK!\n"
-              "DONE!\n");
+    EXPECT_EQ(begin(1, 0), expected_console("level 1 with its files"));
     EXPECT_EQ(sprites_amount, 3);
 }
 

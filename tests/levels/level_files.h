@@ -9,23 +9,4 @@
 // out (its loads fail).
 void write_level_files(int number, const char *skip = nullptr);
 
-// Runs fn with stdout and stderr captured; returns stdout, stores stderr.
-template <typename F>
-std::string console_of(F fn, std::string *err = nullptr);
-
-#include <gtest/gtest.h>
-
-template <typename F>
-std::string console_of(F fn, std::string *err)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    fn();
-    std::string e = testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
-    if (err)
-        *err = e;
-    return out;
-}
-
 #endif

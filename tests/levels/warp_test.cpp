@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "support/console.h"
 #include "support/scratch.h"
 #include "state/state.h"
 #include "levels/catalogue.h"

@@ -8,6 +8,7 @@
 #include "lit/paths.h"
 #include "lit/reference.h"
 
+#include "support/console.h"
 #include "support/heap_count.h"
 
 #include <cstdio>
@@ -288,10 +289,7 @@ TEST_F(Sprites, ResetPutsTheSpriteBackAndPrintsItsStart)
     s->anim_phase = 6.5f;
     s->counter = 17;
     s->anim_step = 0.75f;
-    testing::internal::CaptureStdout();
-    reset_hd_sprite(s);
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ("\n[375 35][375 35]\n", out);
+    EXPECT_EQ("\n[375 35][375 35]\n", console_of([&] { reset_hd_sprite(s); }));
     EXPECT_EQ(375, s->x);
     EXPECT_EQ(35, s->y);
     EXPECT_EQ(0, s->cur_frame);
@@ -363,11 +361,30 @@ TEST_F(Sprites, FramePastTheStripIsTransparent)
     destroy_hd_sprite(s);
 }
 
+// Four strip columns in eight frames: frames 0 wide.  The sprite has a
+// relief and a light beside it, the A key is held, and its lit frame is
+// swapped for a wider one in a marker colour, so that any column the renderer
+// lit or cleared, and any offset it printed, would show.
 TEST_F(Sprites, ZeroWidthFramesDrawNothing)
 {
-    hd_sprite *s = blank_sprite(4, 8, 8);  // frame_w 0
-    render_hd_sprite(s);
-    render_hd_sprite(nullptr);
+    hd_sprite *s = blank_sprite(4, 8, 8);
+    ASSERT_EQ(0, s->frame_w);
+    random_relief(5, 4, 8, s->stored_rows, s->pixels, s->normals, 0);
+    s->x = 50;
+    s->y = 10;
+    mx = 52;
+    my = 12;
+    destroy_bitmap(s->lit_frame);
+    s->lit_frame = create_bitmap(4, 8);
+    clear_to_color(s->lit_frame, makecol(1, 2, 3));
+    key[KEY_A] = 1;
+    EXPECT_EQ("", console_of([&] {
+                  render_hd_sprite(s);
+                  render_hd_sprite(nullptr);
+              }));
+    for (int x = 0; x < 4; x++)
+        for (int y = 0; y < 8; y++)
+            ASSERT_EQ(rgb(1, 2, 3), rgb_at(s->lit_frame, x, y)) << x << "," << y;
     destroy_hd_sprite(s);
 }
 
@@ -379,21 +396,18 @@ TEST_F(Sprites, AKeyPrintsTheGlowmitesOffsetFromEveryTexel)
     s->cur_frame = 2;
     fx = 52;
     fy = 11;
-    testing::internal::CaptureStdout();
-    render_hd_sprite(s);  // key up: nothing
-    key[KEY_A] = 1;
-    render_hd_sprite(s);
-    key[KEY_A] = 0;
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string want;
-    char entry[32];
-    for (int c = 0; c < 4; c++)
-        for (int j = 0; j < 3; j++) {
-            std::snprintf(entry, sizeof entry, "[%i,%i] ", 52 - (50 + c), 11 - (10 + j));
-            want += entry;
-        }
-    EXPECT_EQ(want, out);
-    EXPECT_EQ(0u, out.find("[2,1] [2,0] [2,-1] [1,1] "));
+    std::string out = console_of([&] {
+        render_hd_sprite(s);  // key up: nothing
+        key[KEY_A] = 1;
+        render_hd_sprite(s);
+        key[KEY_A] = 0;
+    });
+    // Column by column, top to bottom: glowmite minus texel.
+    EXPECT_EQ("[2,1] [2,0] [2,-1] "
+              "[1,1] [1,0] [1,-1] "
+              "[0,1] [0,0] [0,-1] "
+              "[-1,1] [-1,0] [-1,-1] ",
+              out);
     destroy_hd_sprite(s);
 }
 
@@ -556,19 +570,14 @@ TEST_F(Sprites, AKeyPrintsSpritesOutOfViewToo)
     s->cur_frame = 2;
     fx = 52;
     fy = 11;
-    testing::internal::CaptureStdout();
     key[KEY_A] = 1;
-    render_hd_sprite(s);
+    std::string out = console_of([&] { render_hd_sprite(s); });
     key[KEY_A] = 0;
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string want;
-    char entry[32];
-    for (int c = 0; c < 4; c++)
-        for (int j = 0; j < 3; j++) {
-            std::snprintf(entry, sizeof entry, "[%i,%i] ", 52 - (500 + c), 11 - (10 + j));
-            want += entry;
-        }
-    EXPECT_EQ(want, out);
+    EXPECT_EQ("[-448,1] [-448,0] [-448,-1] "
+              "[-449,1] [-449,0] [-449,-1] "
+              "[-450,1] [-450,0] [-450,-1] "
+              "[-451,1] [-451,0] [-451,-1] ",
+              out);
     destroy_hd_sprite(s);
     destroy_bitmap(active_page);
     active_page = nullptr;

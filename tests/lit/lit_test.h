@@ -8,6 +8,7 @@
 #include "lit/light.h"
 #include "support/scratch.h"
 #include "support/headless.h"
+#include "support/pixels.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -32,22 +33,5 @@ protected:
         key[KEY_Y] = 0;
     }
 };
-
-struct rgb {
-    int r, g, b;
-    bool operator==(const rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const rgb &o) const { return !(*this == o); }
-};
-
-inline rgb rgb_at(BITMAP *bmp, int x, int y)
-{
-    int c = getpixel(bmp, x, y);
-    return {getr(c), getg(c), getb(c)};
-}
-
-inline std::ostream &operator<<(std::ostream &os, const rgb &c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 #endif

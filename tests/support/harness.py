@@ -496,7 +496,8 @@ if __name__ == "__main__":
 
 
 # The console as the game prints it: the start-up lines up to the level's
-# first output, and level 1's set-up with all its files.
+# first output, and level 1's set-up (kept in console/level1.txt, which the
+# C++ tests read too).
 STARTUP = (
     "******************************\n"
     "*         GLOWMITES          *\n"
@@ -516,16 +517,27 @@ STARTUP = (
 # The same where no sound device is found.
 STARTUP_NO_SOUND = STARTUP.replace("  sound... OK!", "  sound...NO SOUND! OK!")
 
-LEVEL_ONE_WITH_FILES = (
-    "STARTING LEVEL 1\n"
-    "Stopping previously loaded level... OK!\n"
-    "Setting up enviroment\n"
-    "  starting position [ 30.0 , 30.0 ]\n"
-    "  lighting proportions [ 30.0 , 20.0 ]\n"
-    "Loading graphics... OK!\n"
-    "Beggining audio stream... OK!\n"
-    "DONE!\n"
-)
+
+def expected_console(section):
+    """The lines of one section of console/level1.txt, each ending in a
+    newline: a "== name" line starts a section, "#" lines are notes, every
+    other line is a console line (as support/console.cpp reads it)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "console", "level1.txt")
+    lines, inside, found = [], False, False
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("=="):
+                inside = line == "== " + section
+                found = found or inside
+            elif inside and not line.startswith("#"):
+                lines.append(line + "\n")
+    if not found:
+        raise KeyError("no section %r in %s" % (section, path))
+    return "".join(lines)
+
+
+LEVEL_ONE_WITH_FILES = expected_console("level 1 with its files")
+LEVEL_ONE_WITHOUT_FILES = expected_console("level 1 without its files")
 
 
 def startup_ok(text):

@@ -4,7 +4,9 @@
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "support/scratch.h"
+#include "support/console.h"
 #include "support/headless.h"
+#include "support/pixels.h"
 #include "text/font_fixture.h"
 #include "text/reference_text.h"
 #include "text/text_line.h"
@@ -13,27 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
-
-struct rgb {
-    int r, g, b;
-    bool operator==(const rgb &o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const rgb &o) const { return !(*this == o); }
-};
-
-static std::ostream &operator<<(std::ostream &os, const rgb &c)
-{
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-static rgb rgb_at(BITMAP *bmp, int x, int y)
-{
-    int c = getpixel(bmp, x, y);
-    return {getr(c), getg(c), getb(c)};
-}
 
 class TextLines : public ::testing::Test {
 protected:
@@ -285,27 +269,48 @@ TEST_F(TextLines, EdgesLightAtMostInTheLinesColour)
     EXPECT_TRUE(full);  // L = 1 gives the colour exactly
 }
 
+// The test font's "Y" is a hollow box, strip columns 78..82 and rows 2..10.
+// Ink to the right of a texel gives a positive x component, ink at the texel
+// with none to its right a negative one; where the box's edge also slopes
+// down, a smaller one.
 TEST_F(TextLines, YKeyPrintsEveryNormalXComponent)
 {
     typetext(line, 1.0f, 255, 255, 255, "Y");
     line->glow = 30.0f;
-    testing::internal::CaptureStdout();
-    render_text(line);  // key up: nothing
-    key[KEY_Y] = 1;
-    render_text(line);
-    key[KEY_Y] = 0;
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = console_of([&] {
+        render_text(line);  // key up: nothing
+        key[KEY_Y] = 1;
+        render_text(line);
+        key[KEY_Y] = 0;
+    });
+    // Column by column, rows 0..19 of each.
+    const std::string blank_column = "0.0000.0000.0000.0000.0000.0000.0000.0000.0000.000"
+                                     "0.0000.0000.0000.0000.0000.0000.0000.0000.0000.000";
+    const std::string box_columns[] = {
+        // column 77, left of the box
+        "0.000" "0.000" "1.275" "1.275" "1.275" "1.275" "1.275" "1.275" "1.275" "1.275"
+        "1.275" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000",
+        // column 78, the box's left side
+        "0.000" "0.000" "0.000" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275"
+        "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000",
+        // columns 79 and 80, inside: only the top and bottom, which slope in y
+        blank_column,
+        blank_column,
+        // column 81, left of the box's right side
+        "0.000" "0.000" "0.000" "1.275" "1.275" "1.275" "1.275" "1.275" "1.275" "1.008"
+        "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000",
+        // column 82, the box's right side
+        "0.000" "0.000" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275" "-1.275"
+        "-1.008" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000" "0.000",
+    };
     std::string want;
-    char number[32];
-    for (int x = 0; x < 160; x++)
-        for (int y = 0; y < 20; y++) {
-            std::snprintf(number, sizeof number, "%1.3f", line->normals[x * 20 + y][0]);
-            want += number;
-        }
+    for (int x = 0; x < 77; x++)
+        want += blank_column;
+    for (const std::string &column : box_columns)
+        want += column;
+    for (int x = 83; x < 160; x++)
+        want += blank_column;
     EXPECT_EQ(want, out);
-    EXPECT_NE(std::string::npos, out.find("1.275"));
-    EXPECT_NE(std::string::npos, out.find("-1.275"));
-    EXPECT_EQ(0u, out.find("0.0000.0000.000"));
 }
 
 static void expect_same_as_reference(text_line *line, const char *what)
