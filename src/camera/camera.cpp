@@ -10,7 +10,6 @@
 // never waits for the camera.  Game variables are touched on the main thread
 // only.
 #include "camera/camera.h"
-#include "camera/camera_picture.h"
 
 // OpenCV before Allegro: Allegro's CPU_* macros would break OpenCV's enum.
 #include <opencv2/core/utils/logger.hpp>
@@ -36,6 +35,7 @@
 #include <thread>
 
 #include "state/state.h"
+#include "camera/camera_picture.h"
 
 // The capture settings, set in this order once the camera is open: width,
 // height, pictures per second, brightness, contrast, hue, saturation (OpenCV

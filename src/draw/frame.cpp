@@ -9,11 +9,11 @@
 #include <cstdio>
 
 #include "state/state.h"
-#include "draw/glowmite.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/text_line.h"
+#include "draw/glowmite.h"
 
 // The end screen: one line in Allegro's own 8x8 font, wider than the frame,
 // so its ends are cut off.

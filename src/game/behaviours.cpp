@@ -1,12 +1,11 @@
 // The sprite behaviours: the rule of each behaviour code that animates and
 // moves a sprite once per tick, the sprite's collision with the glowmite,
 // and the clamp of its frame.
-#include "game/tick.h"
-
 #include <cstdlib>
 
 #include "state/state.h"
 #include "lit/hd_sprite.h"
+#include "game/tick.h"
 
 namespace {
 

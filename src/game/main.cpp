@@ -3,8 +3,8 @@
 // two programs differ in nothing else.
 #include <allegro.h>
 
-#include "game/game.h"
 #include "state/state.h"
+#include "game/game.h"
 
 int main(int argc, char **argv)
 {

@@ -14,13 +14,13 @@
 #include "state/console.h"
 #include "state/input.h"
 #include "state/state.h"
-#include "draw/glowmite.h"
-#include "levels/catalogue.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
+#include "draw/glowmite.h"
+#include "levels/catalogue.h"
 
 namespace {
 

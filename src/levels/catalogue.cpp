@@ -15,13 +15,13 @@
 #include "state/files.h"
 #include "state/pointer.h"
 #include "state/state.h"
-#include "levels/level_tables.h"
-#include "levels/warp.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
+#include "levels/level_tables.h"
+#include "levels/warp.h"
 
 FSOUND_STREAM *handle = nullptr;
 

@@ -2,14 +2,14 @@
 // normals.  Owns `level`, the picture of the level in play.
 #include "lit/hd_image.h"
 
-#include "lit/lighting.h"
-#include "lit/picture.h"
-
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "lit/lighting.h"
+#include "lit/picture.h"
 
 hd_image *level = nullptr;
 

@@ -3,17 +3,17 @@
 // follow another, and the sprite table of the level in play.
 #include "lit/hd_sprite.h"
 
-#include "state/console.h"
-#include "state/input.h"
-#include "state/state.h"
-#include "lit/lighting.h"
-#include "lit/picture.h"
-
 #include <allegro.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "state/console.h"
+#include "state/input.h"
+#include "state/state.h"
+#include "lit/lighting.h"
+#include "lit/picture.h"
 
 hd_sprite *sprites[SPRITE_SLOTS];
 int sprites_amount = 0;

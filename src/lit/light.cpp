@@ -3,15 +3,15 @@
 // Owns `lights`.
 #include "lit/light.h"
 
-#include "state/state.h"
-#include "lit/hd_image.h"
-#include "lit/lighting.h"
-
 #include <allegro.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "state/state.h"
+#include "lit/hd_image.h"
+#include "lit/lighting.h"
 
 light lights[LIGHT_SLOTS];
 

@@ -2,11 +2,11 @@
 // its glyph grid counted before Allegro's grabber reads it.
 #include "text/font_file.h"
 
-#include "lit/picture.h"
-
 #include <allegro.h>
 
 #include <cstdio>
+
+#include "lit/picture.h"
 
 // The frame colour the grabber looks for: palette index 255 in an 8-bit
 // picture, yellow otherwise, or, in a 32-bit picture with any alpha, the

@@ -4,12 +4,6 @@
 // `footer` (made at start-up) and the text_line record.
 #include "text/text_line.h"
 
-#include "state/input.h"
-#include "state/state.h"
-#include "lit/hd_image.h"
-#include "lit/lanes.h"
-#include "lit/lighting.h"
-
 #include <allegro.h>
 
 #include <cmath>
@@ -19,6 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "state/input.h"
+#include "state/state.h"
+#include "lit/hd_image.h"
+#include "lit/lanes.h"
+#include "lit/lighting.h"
 
 text_line *header = nullptr;
 text_line *footer = nullptr;
