@@ -15,7 +15,7 @@ libpng-dev
 dpkg-dev desktop-file-utils appstream man-db
 xvfb xdotool x11-utils imagemagick python3
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
-clang libclang-rt-14-dev
+clang libclang-rt-14-dev clang-format
 "
 
 missing=""

@@ -4,6 +4,8 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/build.sh
+# The C++ lines changed since .clang-format was added follow it.
+sh scripts/check-format.sh
 (cd build && ctest --output-on-failure -j "$(nproc)")
 
 # Sanitizers: the unit tests built with AddressSanitizer and
