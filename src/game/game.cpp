@@ -69,6 +69,29 @@ static int open_screen(display_mode mode, int scale)
     return -1;
 }
 
+// The sound line's work: our audio layer, Allegro's sound and the glass
+// sound.  What is missing is said on standard error; the console line says
+// "NO SOUND!" when there is no sound at all.
+static void start_sound(char *argv0)
+{
+    FSOUND_Init(44100, 32, 0);
+    int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
+    glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
+    if (!glass)
+        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
+                     game_file(GAME_GLASS_FILE).c_str());
+    // With no sound device Allegro still "succeeds", with its silent driver
+    // and no voices: that is no sound too, and is said as such.
+    if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
+        sound_failed = 1;
+        std::fprintf(stderr, "no sound device was found: the game plays without sound\n");
+    } else if (sound_failed) {
+        std::fprintf(stderr, "cannot start the sound: %s\n", allegro_error);
+    }
+    if (sound_failed)
+        say("NO SOUND!");
+}
+
 // Start-up: the console lines, Allegro with keyboard, timer, mouse and sound,
 // the glass sound, the screen, the font and the text strips, the frame, the
 // tick timer, the camera, and the first level.  0, or the exit status.
@@ -99,22 +122,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
 
     say("  sound...");
-    FSOUND_Init(44100, 32, 0);
-    int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
-    glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
-    if (!glass)
-        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
-                     game_file(GAME_GLASS_FILE).c_str());
-    // With no sound device Allegro still "succeeds", with its silent driver
-    // and no voices: that is no sound too, and is said as such.
-    if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
-        sound_failed = 1;
-        std::fprintf(stderr, "no sound device was found: the game plays without sound\n");
-    } else if (sound_failed) {
-        std::fprintf(stderr, "cannot start the sound: %s\n", allegro_error);
-    }
-    if (sound_failed)
-        say("NO SOUND!");
+    start_sound(argv0);
     set_color_depth(32);
     if (open_screen(options.display, options.scale) != 0) {
         allegro_exit();
