@@ -2,7 +2,9 @@
 folders below it, so nothing below the program (src/game) reaches up into
 it.  The ground, src/state, includes no other folder of the game.  Inside a
 folder the files use each other one way only: when a.cpp or a.h includes
-b.h, neither b.cpp nor b.h includes a.h."""
+b.h, neither b.cpp nor b.h includes a.h.  Includes come in one order: the
+file's own header, system headers, then the game's by layer from the
+ground up."""
 
 import os
 import re
@@ -24,6 +26,10 @@ BELOW = {
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 INCLUDE_OF = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([a-z_0-9]+)\.h"', re.M)
+
+# The layers from the ground up: the order of the game's includes.
+LAYER_ORDER = ["state", "lit", "text", "sound", "camera", "draw", "levels", "game"]
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 
 # The level start and the warp step call each other by design: a warp block
 # starts a level, and a level start lays out its warp blocks.
@@ -72,6 +78,27 @@ class Layers(unittest.TestCase):
                     if a < b and a in uses.get(b, ()) and (folder, frozenset({a, b})) not in MAY_USE_EACH_OTHER:
                         pairs.append("%s: %s and %s" % (folder, a, b))
         self.assertEqual(sorted(pairs), [])
+
+    def test_includes_come_in_one_order(self):
+        wrong = []
+        for folder in BELOW:
+            for name in sorted(os.listdir(os.path.join(SRC, folder))):
+                stem, ext = os.path.splitext(name)
+                if ext not in (".h", ".cpp"):
+                    continue
+                with open(os.path.join(SRC, folder, name)) as f:
+                    included = ANY_INCLUDE.findall(f.read())
+                ranks = []
+                for bracket, path in included:
+                    if path == "%s/%s.h" % (folder, stem):
+                        ranks.append(0)
+                    elif bracket == "<":
+                        ranks.append(1)
+                    else:
+                        ranks.append(2 + LAYER_ORDER.index(path.split("/")[0]))
+                if ranks != sorted(ranks):
+                    wrong.append("%s/%s" % (folder, name))
+        self.assertEqual(wrong, [])
 
 
 if __name__ == "__main__":
