@@ -4,12 +4,13 @@
 // formula, on every vector width (tests/lit runs each width against a plain
 // texel-by-texel reference).
 //
-// From the top: the light records, the terms of one block of rows, the
-// blocks of a column, two columns lit together, the lights that reach a
-// column, the column loop, the paths, and light_columns.  Beside it:
-// direction_table.h (what the terms read instead of a square root),
-// output_lanes.h and column_output.cpp (colours and their way into bitmaps),
-// lanes.h (the vector vocabulary), lighting_paths.cpp (the choice of width).
+// From the top: the light records, the blocks of a column, two columns lit
+// together, the lights that reach a column, the column loop, the paths, and
+// light_columns, which cuts a run into segments.  Beside it: light_terms.h
+// (the term of one light for one block of rows), direction_table.h (what
+// those terms read instead of a square root), output_lanes.h and
+// column_output.cpp (colours and their way into bitmaps), lanes.h (the
+// vector vocabulary), lighting_paths.cpp (the choice of width).
 #include "lit/lighting.h"
 
 #include <climits>
@@ -18,6 +19,7 @@
 
 #include "lit/direction_table.h"
 #include "lit/lanes.h"
+#include "lit/light_terms.h"
 #include "lit/output_lanes.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
@@ -94,106 +96,6 @@ struct run_setup {
     colour_packing packing;
     run_output out;
 };
-
-// ---- the terms of one block of W rows ------------------------------------------------
-
-// x: nx with the sign bit flipped where `sign` has it, the sign of a
-// light's dx (table_directions): -nx for a negative dx, so that the table's
-// a times x is (dx / d) * nx, bit for bit.
-template <class V, class U> LANES_INLINE void signed_x(const V &nx, const U &sign, V &x)
-{
-    x = (V)((U)nx ^ sign);
-}
-
-// The term of one light for one block from the table (its directions at
-// `at`, b and k after them; x as signed_x makes it; -S in every lane of
-// strength), e - 1 clamped.
-template <int W>
-LANES_INLINE void table_term(const float *at, const typename lanes<W>::f &x, const typename lanes<W>::f &ny,
-                             const typename lanes<W>::f &strength, typename lanes<W>::f &e)
-{
-    typedef typename lanes<W>::f V;
-    V va, vb, vk;
-    load_lanes(va, at);
-    load_lanes(vb, at + DIR_Q_COUNT);
-    load_lanes(vk, at + 2 * DIR_Q_COUNT);
-    e = (va * x + vb * ny) * (vk * strength);
-    e = e - 1.0f;
-    clamp_lanes(e);
-}
-
-template <int W>
-LANES_INLINE void add_table_term(const float *at, const typename lanes<W>::f &x, const typename lanes<W>::f &ny,
-                                 const typename lanes<W>::f &strength, typename lanes<W>::f &sum)
-{
-    typename lanes<W>::f e;
-    table_term<W>(at, x, ny, strength, e);
-    sum = sum + e;
-}
-
-// The term of light l for the W rows of the block at r0 (normals nx, ny) by
-// the formula itself, e - 1 clamped.
-template <int W>
-LANES_INLINE void formula_term(const blockwise_light &l, int r0, const typename lanes<W>::f &nx,
-                               const typename lanes<W>::f &ny, typename lanes<W>::f &e)
-{
-    typedef typename lanes<W>::f V;
-    typedef typename lanes<W>::i I;
-    I lane;
-    for (int k = 0; k < W; k++)
-        lane[k] = k;
-    V fdx;
-    fill_lanes(fdx, l.fdx);
-    const V fdy = __builtin_convertvector((l.dy0 - r0) - lane, V);
-    V d = fdx * fdx + fdy * fdy;
-    sqrt_lanes(d);
-    // d = 0 (the light on the texel) gives 0 / 0: NaN, clamped to 0.
-    e = -((fdx / d) * nx + (fdy / d) * ny);
-    e = e * ((12.0f / d) * l.strength);
-    e = e - 1.0f;
-    clamp_lanes(e);
-}
-
-// The term of light l for the block at r0: from the table when it holds the
-// whole block, else by the formula.
-template <int W>
-LANES_INLINE void blockwise_term(const blockwise_light &l, int r0, const typename lanes<W>::f &nx,
-                                 const typename lanes<W>::f &ny, typename lanes<W>::f &e)
-{
-    typedef typename lanes<W>::f V;
-    typedef typename lanes<W>::u U;
-    if (r0 >= l.table_lo && r0 + W <= l.table_hi) {
-        U sign;
-        V x, strength;
-        fill_lanes(sign, l.dir.sign);
-        signed_x(nx, sign, x);
-        fill_lanes(strength, l.neg_strength);
-        table_term<W>(l.dir.a + r0, x, ny, strength, e);
-    } else {
-        formula_term<W>(l, r0, nx, ny, e);
-    }
-}
-
-// A lit block's sum and colours; whole blocks, as sums[] and colours[] have
-// room up to a multiple of W.
-template <int W>
-LANES_INLINE void store_block(const typename lanes<W>::u &t, const typename lanes<W>::f &sum, const colour_packing &p,
-                              float *sums, uint32_t *colours)
-{
-    typedef typename lanes<W>::u U;
-    typename lanes<W>::f light = sum;
-    U colour = {};
-    // Every term is 0 or more and never NaN: a sum with no bit set in any lane
-    // is L = 0 throughout, black (or the mask colour), as colour_lanes makes it.
-    if (any_both_set_lanes((const U &)sum, (const U &)sum)) {
-        clamp_lanes(light);
-        colour_lanes<W>(t, light, p, colour);
-    } else {
-        mask_transparent_lanes(t >> 24, p.mask, colour);
-    }
-    store_lanes(sums, sum);
-    store_lanes(colours, colour);
-}
 
 // ---- the blocks of a column ---------------------------------------------------------
 
@@ -277,6 +179,27 @@ LANES_INLINE void sort_blocks(const texel *pixels, const normal *normals, int ro
     col.lit_count = lit_count;
 }
 
+// A lit block's sum and colours; whole blocks, as sums[] and colours[] have
+// room up to a multiple of W.
+template <int W>
+LANES_INLINE void store_block(const typename lanes<W>::u &t, const typename lanes<W>::f &sum, const colour_packing &p,
+                              float *sums, uint32_t *colours)
+{
+    typedef typename lanes<W>::u U;
+    typename lanes<W>::f light = sum;
+    U colour = {};
+    // Every term is 0 or more and never NaN: a sum with no bit set in any lane
+    // is L = 0 throughout, black (or the mask colour), as colour_lanes makes it.
+    if (any_both_set_lanes((const U &)sum, (const U &)sum)) {
+        clamp_lanes(light);
+        colour_lanes<W>(t, light, p, colour);
+    } else {
+        mask_transparent_lanes(t >> 24, p.mask, colour);
+    }
+    store_lanes(sums, sum);
+    store_lanes(colours, colour);
+}
+
 // The sums of N blocks (their numbers in blocks[]) stored with their colours.
 template <int W, int N>
 LANES_INLINE void store_blocks(const typename lanes<W>::f (&sum)[N], const unsigned *blocks,
@@ -288,26 +211,24 @@ LANES_INLINE void store_blocks(const typename lanes<W>::f (&sum)[N], const unsig
                        col.colours + blocks[n] * W);
 }
 
-// Lights N blocks of a column (their numbers in blocks[]) with every light,
-// in the lights' order (0 + the first term is that term exactly), every
-// light's directions from the table.  The blocks' rows and normals are read
-// once, held for every light; each light's particulars once for all the
-// blocks.  ADJACENT: the blocks follow each other, so their table entries lie
-// at fixed distances from one pointer.
-// One light's terms added to the sums of N blocks (rows r[n], or with
-// ADJACENT rows r[0] + n * W, whose table entries then lie at fixed distances
-// from one pointer), its directions from the table at `a`, x the blocks' nx
-// as signed_x makes it.
-template <int W, int N, bool ADJACENT>
-LANES_INLINE void add_table_terms(const float *a, const unsigned *r, const typename lanes<W>::f *x,
-                                  const typename lanes<W>::f *ny, const typename lanes<W>::f &strength,
-                                  typename lanes<W>::f *sum)
+// The term of light l for the block at r0: from the table when it holds the
+// whole block, else by the formula.
+template <int W>
+LANES_INLINE void blockwise_term(const blockwise_light &l, int r0, const typename lanes<W>::f &nx,
+                                 const typename lanes<W>::f &ny, typename lanes<W>::f &e)
 {
-    if (ADJACENT)
-        a += r[0];
-#pragma GCC unroll 8
-    for (int n = 0; n < N; n++)
-        add_table_term<W>(ADJACENT ? a + n * W : a + r[n], x[n], ny[n], strength, sum[n]);
+    typedef typename lanes<W>::f V;
+    typedef typename lanes<W>::u U;
+    if (r0 >= l.table_lo && r0 + W <= l.table_hi) {
+        U sign;
+        V x, strength;
+        fill_lanes(sign, l.dir.sign);
+        signed_x(nx, sign, x);
+        fill_lanes(strength, l.neg_strength);
+        table_term<W>(l.dir.a + r0, x, ny, strength, e);
+    } else {
+        formula_term<W>(l.fdx, l.dy0, l.strength, r0, nx, ny, e);
+    }
 }
 
 // Lights N blocks of a column (their numbers in blocks[]) with every light,
