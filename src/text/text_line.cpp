@@ -166,8 +166,8 @@ static void render_text_by_fours(text_line *line, BITMAP *bmp)
         rows[y] = (uint32_t *)bmp->line[y];
 
     for (int x = 0; x < TEXT_W; x++) {
-        v4f dx;
-        fill_lanes(dx, light_dx(line->light_x, x));
+        const float dx1 = light_dx(line->light_x, x);
+        const v4f dx = {dx1, dx1, dx1, dx1};
         const float *column = line->normals[x * TEXT_H];
         for (int k = 0; k < TEXT_H / 4; k++) {
             // Normals of rows 4k .. 4k+3: (nx, ny) pairs, split into lanes.
