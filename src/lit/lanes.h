@@ -54,6 +54,9 @@ typedef lanes<16>::u v16u;
 //   fill_lanes:  every lane of v set to s;
 //   load_lanes:  v from memory that need not be aligned;
 //   store_lanes: v into memory that need not be aligned.
+// fill_lanes is a loop on purpose: spelt {s, s, ...}, the 16-lane path
+// broadcast such values afresh at every use and ran a quarter slower
+// (measured); where the width is fixed, {s, s, s, s} is plain enough.
 template <class V, class S> static inline void fill_lanes(V &v, S s)
 {
     for (unsigned k = 0; k < sizeof v / sizeof s; k++)
