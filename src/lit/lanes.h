@@ -1,6 +1,6 @@
 // Vector lanes for the lit pictures and the text strips: GCC's vector types
-// of 4, 8 and 16 floats or integers, and the few operations they do not spell
-// as one instruction.  Private to src/lit and src/text.
+// of 4, 8 and 16 floats or integers, and the few operations on them that the
+// vector extensions do not spell themselves.  Private to src/lit and src/text.
 //
 // Every lane does exactly the 32-bit operation the scalar formula does: IEEE
 // multiplication, addition, division and square root give the same bits in
@@ -8,6 +8,17 @@
 // -ffp-contract=off keeps multiply and add apart (no target here enables
 // FMA).  Wider widths are used only inside functions built for them (target
 // attributes), chosen at run time.
+//
+// The vocabulary:
+//   lanes<W>::f, ::i, ::u   W floats, signed and unsigned 32-bit integers;
+//                           v4f, v4i, v4u, v8f ... v16u for short.
+//   NAME_lanes(...)         every operation below.  Those that make a vector
+//                           write it through a reference, so that no vector
+//                           crosses a call in a function built without its
+//                           width; shuffle_lanes alone returns one (it is the
+//                           compiler's own, never a call).
+//   LANES_INLINE            a helper of a vector path, always inlined into
+//                           the path's own function (built for its width).
 #ifndef GLOWMITES_LIT_LANES_H
 #define GLOWMITES_LIT_LANES_H
 
@@ -15,12 +26,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lit/lighting.h"
+#include "lit/clamp_unit.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LANES_X86 1
 #endif
+
+#define LANES_INLINE static inline __attribute__((always_inline))
 
 template <int W> struct lanes {
     typedef float f __attribute__((vector_size(4 * W)));
@@ -28,38 +41,54 @@ template <int W> struct lanes {
     typedef uint32_t u __attribute__((vector_size(4 * W)));
 };
 typedef lanes<4>::f v4f;
-typedef lanes<8>::f v8f;
-typedef lanes<16>::f v16f;
-
+typedef lanes<4>::i v4i;
 typedef lanes<4>::u v4u;
+typedef lanes<8>::f v8f;
+typedef lanes<8>::i v8i;
 typedef lanes<8>::u v8u;
+typedef lanes<16>::f v16f;
+typedef lanes<16>::i v16i;
 typedef lanes<16>::u v16u;
 
-// The few operations the vector extensions do not spell as one instruction.
-// They take references, so that no vector crosses a call in a function built
-// without that width.
-//   clamp_lanes: t clamped to 0..1 as clamp_unit does (max(t, 0) gives 0 for
-//                a NaN and for -0; min(t, 1) keeps t below 1);
-//   sqrt_lanes:  the correctly rounded square root;
-//   any_both:    some lane where both x and y are not zero;
-//   keep_mask:   colour becomes the mask colour where height is 0.
+// ---- every width, in plain vector code ----------------------------------------------
+//   fill_lanes:  every lane of v set to s;
+//   load_lanes:  v from memory that need not be aligned;
+//   store_lanes: v into memory that need not be aligned.
+// fill_lanes is a loop on purpose: spelt {s, s, ...}, the 16-lane path
+// broadcast such values afresh at every use and ran a quarter slower
+// (measured); where the width is fixed, {s, s, s, s} is plain enough.
+template <class V, class S> static inline void fill_lanes(V &v, S s)
+{
+    for (unsigned k = 0; k < sizeof v / sizeof s; k++)
+        v[k] = s;
+}
+template <class V> static inline void load_lanes(V &v, const void *from) { std::memcpy(&v, from, sizeof v); }
+template <class V> static inline void store_lanes(void *to, const V &v) { std::memcpy(to, &v, sizeof v); }
+
+// ---- one instruction or a few, per width ------------------------------------------
+//   clamp_lanes:            t clamped to 0..1 as clamp_unit does (max(t, 0)
+//                           gives 0 for a NaN and for -0; min(t, 1) keeps t
+//                           below 1);
+//   sqrt_lanes:             the correctly rounded square root;
+//   any_both_set_lanes:     some lane where both x and y are not zero;
+//   mask_transparent_lanes: colour becomes the mask colour where height is 0.
 #ifdef LANES_X86
 static inline void clamp_lanes(v4f &t) { t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
 static inline void sqrt_lanes(v4f &t) { t = _mm_sqrt_ps(t); }
-static inline bool any_both(const v4u &x, const v4u &y)
+static inline bool any_both_set_lanes(const v4u &x, const v4u &y)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i either_zero = _mm_or_si128(_mm_cmpeq_epi32((__m128i)x, zero), _mm_cmpeq_epi32((__m128i)y, zero));
     return _mm_movemask_ps(_mm_castsi128_ps(either_zero)) != 0xF;
 }
-static inline __m128i keep_mask_half(__m128i height, __m128i mask, __m128i colour)
+static inline __m128i mask_transparent_half(__m128i height, __m128i mask, __m128i colour)
 {
     __m128i transparent = _mm_cmpeq_epi32(height, _mm_setzero_si128());
     return _mm_or_si128(_mm_and_si128(transparent, mask), _mm_andnot_si128(transparent, colour));
 }
-static inline void keep_mask(const v4u &height, uint32_t mask, v4u &colour)
+static inline void mask_transparent_lanes(const v4u &height, uint32_t mask, v4u &colour)
 {
-    colour = (v4u)keep_mask_half((__m128i)height, _mm_set1_epi32((int)mask), (__m128i)colour);
+    colour = (v4u)mask_transparent_half((__m128i)height, _mm_set1_epi32((int)mask), (__m128i)colour);
 }
 
 __attribute__((target("avx"))) static inline void clamp_lanes(v8f &t)
@@ -68,7 +97,7 @@ __attribute__((target("avx"))) static inline void clamp_lanes(v8f &t)
 }
 __attribute__((target("avx"))) static inline void sqrt_lanes(v8f &t) { t = _mm256_sqrt_ps(t); }
 // AVX has no 8-lane integer comparison: the two halves.
-__attribute__((target("avx"))) static inline bool any_both(const v8u &x, const v8u &y)
+__attribute__((target("avx"))) static inline bool any_both_set_lanes(const v8u &x, const v8u &y)
 {
     const __m128i zero = _mm_setzero_si128();
     __m256i xs = (__m256i)x, ys = (__m256i)y;
@@ -79,12 +108,13 @@ __attribute__((target("avx"))) static inline bool any_both(const v8u &x, const v
     return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(lo, hi))) != 0xF ||
            _mm_movemask_ps(_mm_castsi128_ps(lo)) != 0xF;
 }
-__attribute__((target("avx"))) static inline void keep_mask(const v8u &height, uint32_t mask, v8u &colour)
+__attribute__((target("avx"))) static inline void mask_transparent_lanes(const v8u &height, uint32_t mask,
+                                                                         v8u &colour)
 {
     __m256i h = (__m256i)height, c = (__m256i)colour;
     __m128i m = _mm_set1_epi32((int)mask);
-    __m128i lo = keep_mask_half(_mm256_castsi256_si128(h), m, _mm256_castsi256_si128(c));
-    __m128i hi = keep_mask_half(_mm256_extractf128_si256(h, 1), m, _mm256_extractf128_si256(c, 1));
+    __m128i lo = mask_transparent_half(_mm256_castsi256_si128(h), m, _mm256_castsi256_si128(c));
+    __m128i hi = mask_transparent_half(_mm256_extractf128_si256(h, 1), m, _mm256_extractf128_si256(c, 1));
     colour = (v8u)_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
@@ -95,12 +125,13 @@ __attribute__((target("avx512f"))) static inline void clamp_lanes(v16f &t)
     t = _mm512_maskz_min_ps(all, _mm512_maskz_max_ps(all, t, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
 }
 __attribute__((target("avx512f"))) static inline void sqrt_lanes(v16f &t) { t = _mm512_maskz_sqrt_ps(0xFFFF, t); }
-__attribute__((target("avx512f"))) static inline bool any_both(const v16u &x, const v16u &y)
+__attribute__((target("avx512f"))) static inline bool any_both_set_lanes(const v16u &x, const v16u &y)
 {
     __mmask16 x_set = _mm512_test_epi32_mask((__m512i)x, (__m512i)x);
     return _mm512_mask_test_epi32_mask(x_set, (__m512i)y, (__m512i)y) != 0;
 }
-__attribute__((target("avx512f"))) static inline void keep_mask(const v16u &height, uint32_t mask, v16u &colour)
+__attribute__((target("avx512f"))) static inline void mask_transparent_lanes(const v16u &height, uint32_t mask,
+                                                                              v16u &colour)
 {
     __mmask16 transparent = _mm512_testn_epi32_mask((__m512i)height, (__m512i)height);
     colour = (v16u)_mm512_mask_mov_epi32((__m512i)colour, transparent, _mm512_set1_epi32((int)mask));
@@ -116,19 +147,31 @@ static inline void sqrt_lanes(v4f &t)
     for (int k = 0; k < 4; k++)
         t[k] = std::sqrt(t[k]);
 }
-static inline bool any_both(const v4u &x, const v4u &y)
+static inline bool any_both_set_lanes(const v4u &x, const v4u &y)
 {
     bool any = false;
     for (int k = 0; k < 4; k++)
         any = any || (x[k] != 0 && y[k] != 0);
     return any;
 }
-static inline void keep_mask(const v4u &height, uint32_t mask, v4u &colour)
+static inline void mask_transparent_lanes(const v4u &height, uint32_t mask, v4u &colour)
 {
     for (int k = 0; k < 4; k++)
         colour[k] = height[k] == 0 ? mask : colour[k];
 }
 #endif
+
+// all_zero_lanes: true when none of the 8 floats of a and b is non-zero (-0
+// counts as zero).
+static inline bool all_zero_lanes(const v4f &a, const v4f &b)
+{
+    v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
+#ifdef LANES_X86
+    return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
+#else
+    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
+#endif
+}
 
 // shuffle_lanes(a, b, index): lane k of the result is lane index[k] of a and
 // b taken as one vector of 2W lanes.  GCC's __builtin_shuffle itself; clang
@@ -151,35 +194,5 @@ template <class V, class I> static inline V shuffle_lanes(const V &a, const V &b
 #else
 #define shuffle_lanes __builtin_shuffle
 #endif
-
-template <class V, class S> static inline void fill(V &v, S s)
-{
-    for (unsigned k = 0; k < sizeof v / sizeof s; k++)
-        v[k] = s;
-}
-
-typedef lanes<4>::i v4i;
-
-// Every lane of v set to s.
-static inline v4f splat4(float s) { return v4f{s, s, s, s}; }
-
-// Four floats from memory that need not be aligned.
-static inline v4f load4(const float *p)
-{
-    v4f v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// True when none of the 8 floats of a and b is non-zero (-0 counts as zero).
-static inline bool all_zero(const v4f &a, const v4f &b)
-{
-    v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
-#ifdef LANES_X86
-    return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
-#else
-    return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
-#endif
-}
 
 #endif

@@ -1,9 +1,13 @@
 // The arithmetic of one light falling on one texel, shared by the level
-// renderer (light.cpp) and the lit sprites (hd_sprite.cpp), and the writing of
-// lit colours into 32-bit bitmaps (also used by the text strips).  Private to
-// the lit pictures and text lines; nothing here is game state.
+// renderer (light.cpp) and the lit sprites (hd_sprite.cpp): the formula
+// below, and light_columns, which works it out for runs of columns
+// (lighting.cpp, whose first comment names the files beside it).  Through
+// the headers it includes, also the writing of lit colours into 32-bit
+// bitmaps (column_output.h, used by the text strips too) and the choice of
+// vector width (lighting_paths.h).  Private to the lit pictures and text
+// lines; nothing here is game state.
 //
-// Number rules, kept exactly because they decide every lit pixel: 32-bit
+// Number rules, followed exactly because they decide every lit pixel: 32-bit
 // floats, operations in the order written, no fused multiply-add, every float
 // to int conversion truncates toward zero.  For one light of strength S whose
 // position minus the texel's is (dx, dy):
@@ -22,14 +26,11 @@
 
 #include "lit/texel.h"
 
-struct BITMAP;
+#include "lit/clamp_unit.h"
+#include "lit/column_output.h"
+#include "lit/lighting_paths.h"
 
-// e - 1 clamped to 0..1; NaN becomes 0.
-static inline float clamp_unit(float t)
-{
-    t = t > 0.0f ? t : 0.0f;
-    return t < 1.0f ? t : 1.0f;
-}
+struct BITMAP;
 
 // A run of adjacent columns of a lit picture: column c has its texels at
 // pixels + c * stride and normals + c * stride (rows 0 .. rows - 1; all
@@ -58,37 +59,5 @@ enum { MAX_RUN_LIGHTS = 64 };  // lights past these are left out (a level has 1 
 // terms added in the order given, and writes them as write_lit_column does.
 // Bit for bit the same as the formula above texel by texel.
 void light_columns(const column_run &run, const column_light *lights, int count);
-
-// Writes `rows` lit texels of one column into bmp at column bx, rows
-// by0 .. by0 + rows - 1: the mask colour where the texel's height is 0,
-// otherwise each channel c becomes trunc(c / 255 * L * 255) with
-// L = clamp_unit(sum[r]), packed as makecol does.  Positions outside the
-// bitmap's clipping rectangle are left alone, as putpixel does.  A null sum
-// means L = 0 for every texel.
-void write_lit_column(BITMAP *bmp, int bx, int by0, const texel *pixels, const float *sum, int rows);
-
-// True when bmp can be written a row at a time with colours packed as
-// makecol packs them: a 32-bit memory bitmap while the colour depth is 32.
-bool direct_32bit(BITMAP *bmp);
-
-// makecol(r, g, b) for the 32-bit colour depth, without the call.
-unsigned pack_rgb32(int r, int g, int b);
-
-// The vector widths light_columns and write_lit_column can use.  The widest
-// the processor has is chosen on first use; the tests and benchmarks force
-// each one in turn to prove them all equal to the plain formula.
-enum lighting_path {
-    LIGHTING_SSE2,    // 4 lanes, every x86-64 processor
-    LIGHTING_AVX,     // 8 lanes of floats, integers in halves
-    LIGHTING_AVX2,    // 8 lanes throughout
-    LIGHTING_AVX512,  // 16 lanes
-    LIGHTING_PATHS
-};
-bool lighting_path_available(int path);
-// Uses `path` from now on (when available; -1 goes back to the widest) and
-// returns the one used before.
-int use_lighting_path(int path);
-int lighting_path_in_use();
-const char *lighting_path_name(int path);
 
 #endif

@@ -165,13 +165,16 @@ static void render_text_by_fours(text_line *line, BITMAP *bmp)
         rows[y] = (uint32_t *)bmp->line[y];
 
     for (int x = 0; x < TEXT_W; x++) {
-        const v4f dx = splat4(light_dx(line->light_x, x));
+        const float dx1 = light_dx(line->light_x, x);
+        const v4f dx = {dx1, dx1, dx1, dx1};
         const float *column = line->normals[x * TEXT_H];
         for (int k = 0; k < TEXT_H / 4; k++) {
             // Normals of rows 4k .. 4k+3: (nx, ny) pairs, split into lanes.
-            v4f pairs01 = load4(column + 8 * k), pairs23 = load4(column + 8 * k + 4);
+            v4f pairs01, pairs23;
+            load_lanes(pairs01, column + 8 * k);
+            load_lanes(pairs23, column + 8 * k + 4);
             uint32_t **out = rows + 4 * k;
-            if (all_zero(pairs01, pairs23)) {
+            if (all_zero_lanes(pairs01, pairs23)) {
                 out[0][x] = out[1][x] = out[2][x] = out[3][x] = black;
                 continue;
             }

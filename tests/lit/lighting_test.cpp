@@ -239,12 +239,12 @@ TEST_F(Lighting, RunsEqualTheFormulaWhateverTheirShape)
 
 TEST_F(Lighting, RunsEqualTheFormulaWhereALightCrossesTheTablesReach)
 {
-    // The directions are kept for lights fewer than 640 columns away; a
-    // light crossing that distance within a run has some columns worked
-    // from the kept directions and the others by the formula, and the
-    // renderer, which lights neighbouring columns together where all their
-    // lights are kept, must not take a column of one kind with one of the
-    // other.  Level-like columns: 79 rows lit of 80 stored.
+    // The direction table holds lights fewer than 640 columns away; a light
+    // crossing that distance within a run has some columns worked from the
+    // table and the others by the formula, and the renderer, which lights
+    // neighbouring columns together where all their lights are in the
+    // table, must not take a column of one kind with one of the other.
+    // Level-like columns: 79 rows lit of 80 stored.
     const int columns = 24, stride = 80, rows = 79;
     struct crossing {
         const char *what;
@@ -263,4 +263,24 @@ TEST_F(Lighting, RunsEqualTheFormulaWhereALightCrossesTheTablesReach)
         const column_light lights[3] = {{12, 30, 20.0f, 0, columns - 1}, x.far, {-3, 70, 9.0f, 2, columns - 1}};
         expect_run_like_formula(x.what, pixels, normals, columns, stride, rows, lights, 3);
     }
+}
+
+TEST_F(Lighting, RunsEqualTheFormulaWhenALaterRunReachesFartherIntoTheTable)
+{
+    // The direction table's rows are filled before a run's columns, up to
+    // the farthest its lights are, and only looked up after: a run whose
+    // lights are near fills a few rows, a later one reaching farther must
+    // find the rest filled too.  (Under ctest each test has a process of its
+    // own, so the table starts empty here.)
+    const int columns = 16, stride = 80, rows = 79;
+    std::mt19937 random(17);
+    std::vector<texel> pixels;
+    std::vector<normal> normals;
+    random_columns(random, columns, stride, pixels, normals);
+    const column_light near[2] = {{3, 30, 20.0f, 0, columns - 1}, {-2, 50, 9.0f, 0, columns - 1}};
+    const column_light far[3] = {{3, 30, 20.0f, 0, columns - 1},
+                                 {420, 40, 600.0f, 0, columns - 1},
+                                 {-300, 20, 400.0f, 0, columns - 1}};
+    expect_run_like_formula("near lights", pixels, normals, columns, stride, rows, near, 2);
+    expect_run_like_formula("lights farther than any before", pixels, normals, columns, stride, rows, far, 3);
 }
