@@ -1,13 +1,14 @@
 #!/bin/sh
-# Checks that the lines of C++ changed since the layout was set down (the
-# commit that added .clang-format), or since BASE when given, follow
-# .clang-format.  Prints what would change and exits 1 when anything would;
-# lines nobody changed are never held to it.  To fix: git clang-format BASE.
+# Checks that the lines of C++ changed since the layout was last set down
+# (the last commit that changed .clang-format), or since BASE when given,
+# follow .clang-format.  Prints what would change and exits 1 when anything
+# would; lines nobody changed since are never held to it, so a change of the
+# layout reformats nothing.  To fix: git clang-format BASE.
 #
 #   sh scripts/check-format.sh [BASE]
 set -e
 cd "$(dirname "$0")/.."
-base=${1:-$(git log --diff-filter=A --format=%H -- .clang-format 2>/dev/null | tail -n 1)}
+base=${1:-$(git log -1 --format=%H -- .clang-format 2>/dev/null)}
 if [ -z "$base" ] || ! git cat-file -e "$base^{commit}" 2>/dev/null; then
     echo "check-format: no history to compare with (a shallow checkout?): nothing checked" >&2
     exit 0

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "lit/clamp_unit.h"
-#include "lit/hd_image.h"
+#include "lit/texel.h"
 #include "lit/lighting_paths.h"
 #include "lit/output_lanes.h"
 

@@ -26,12 +26,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lit/clamp_unit.h"
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LANES_X86 1
 #endif
+
+#include "lit/clamp_unit.h"
 
 #define LANES_INLINE static inline __attribute__((always_inline))
 
