@@ -198,13 +198,9 @@ void apply_mouse_buttons()
     }
 }
 
-// Steps 21 and 23: the level, then every sprite in slot order, against the
-// glowmite.  Outside the level picture nothing is solid.
-void collisions_and_sprites()
+// Step 23: every sprite's behaviour and collision, in slot order.
+void run_sprites()
 {
-    if (gameover == 0 && hd_height_at(level, fx, fy) > SOLID_HEIGHT)
-        kill_glowmite();
-    particle_step();  // step 22 lies between the two
     for (int i = 0; i < sprites_amount; i++)
         if (sprites[i])  // a sprite that could not be loaded leaves its slot empty
             sprite_behaviour(sprites[i]);
@@ -251,7 +247,11 @@ void timer_proc()
     text_advance_step(header);
     text_advance_step(footer);
 
-    collisions_and_sprites();
+    // Outside the level picture nothing is solid.
+    if (gameover == 0 && hd_height_at(level, fx, fy) > SOLID_HEIGHT)
+        kill_glowmite();
+    particle_step();
+    run_sprites();
     sprite_connections_step();
     lights_flicker_step();
 
