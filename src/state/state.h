@@ -64,6 +64,12 @@ extern SAMPLE *glass;        // "glass.wav"
 // game.
 enum { LEVEL_COUNT = 6 };
 
+// The tick timer runs 30 times per second.  A pass catches up on every tick
+// counted since the last one, up to a second's worth: a longer stall (the
+// process stopped, the machine suspended) is not played, so no pass ever
+// runs, records or replays more than MAX_PASS_TICKS ticks.
+enum { TICKS_PER_SECOND = 30, MAX_PASS_TICKS = TICKS_PER_SECOND };
+
 // Frame layout and level size, used all over the game.
 enum {
     FRAME_W = 160,

@@ -1,0 +1,18 @@
+// The request to stop the game from outside its window: a signal (SIGTERM,
+// SIGINT, SIGHUP) asks the game to end as Escape ends it.  The handler only
+// records the signal; the main loop, the headless replay and the replay
+// reader look at it and end in order.
+#ifndef GLOWMITES_STATE_STOP_H
+#define GLOWMITES_STATE_STOP_H
+
+// Records that the game was asked to stop by signal number sig (safe to call
+// from a signal handler: it writes one flag and nothing else).
+void request_stop(int sig);
+
+// 0 while nobody asked the game to stop, otherwise the signal's number.
+int stop_requested();
+
+// Forgets a request (tests).
+void reset_stop();
+
+#endif
