@@ -1,7 +1,8 @@
-// fuzz_replay: the replay file.  Owns read_replay (src/state: the checks of
-// a whole replay file), the replay played back through the game's input
-// (every pass, tick and camera picture as --replay takes them), and the
-// writing of a replay: a file read back and written again is the same file.
+// fuzz_replay: the replay file.  Owns open_replay (src/state: the checks of
+// a whole replay file, read as a stream, in a file and in memory), the
+// replay played back through the game's input one pass at a time (every
+// pass, tick and camera picture as --replay takes them), and the writing of
+// a replay: a file read back and written again is the same file.
 //
 // Input: a replay file, as it is.
 #include "common.h"
@@ -28,19 +29,24 @@ static std::vector<uint8_t> file_bytes(const std::string &path)
 }
 
 // Played back as game_main's replay loop takes it: the pass's keys, its
-// ticks, and in the camera program its picture, which must be the pass's own
-// (rebuilt runs; the same picture rebuilt from its runs made anew).
+// ticks, and in the camera program its picture, each the one a reader of its
+// own reads (the picture rebuilt from its runs; the same picture rebuilt
+// from its runs made anew).
 static void play_back(const replay &rec)
 {
     static unsigned char again[CAMERA_BYTES];
     std::vector<unsigned char> runs;
+    replay_reader own;
+    start_reading_replay(&own, &rec);
+    replay_pass p;
+    std::string error;
     use_replay_input(&rec);
     long pass = 0, ticks = 0, pictures_checked = 0;
     while (take_pass_input()) {
-        const replay_pass &p = rec.passes[(size_t)pass];
+        FUZZ_CHECK(read_replay_pass(&own, &p, &error) == REPLAY_READ_PASS);
         FUZZ_CHECK(replay_pass_number() == pass);
         int n = pass_ticks(0);
-        FUZZ_CHECK(n == (int)p.ticks.size());
+        FUZZ_CHECK(n == (int)p.ticks.size() && n <= MAX_PASS_TICKS);
         for (int t = 0; t < n; t++) {
             take_tick_input();
             FUZZ_CHECK(input_key_q() == (p.ticks[(size_t)t].key_q != 0));
@@ -66,8 +72,25 @@ static void play_back(const replay &rec)
         end_pass_input();
         pass++;
     }
-    FUZZ_CHECK(pass == (long)rec.passes.size() && ticks == rec.ticks && replay_tick_number() == ticks);
+    FUZZ_CHECK(read_replay_pass(&own, &p, &error) == REPLAY_READ_END);
+    FUZZ_CHECK(pass == rec.passes && ticks == rec.ticks && replay_tick_number() == ticks);
     reset_input();
+}
+
+// Written again: the game files, every whole pass and an end.
+static std::vector<uint8_t> written_again(const replay &rec)
+{
+    const std::string copy = scratch_path("copy.glr");
+    replay_writer w;
+    std::string error;
+    FUZZ_CHECK(start_replay(&w, copy.c_str(), rec.program, rec.start_level, rec.seed, rec.data_files, true, &error));
+    replay_reader r;
+    start_reading_replay(&r, &rec);
+    replay_pass p;
+    while (read_replay_pass(&r, &p, &error) == REPLAY_READ_PASS)
+        write_replay_pass(&w, p);
+    FUZZ_CHECK(finish_replay(&w));
+    return file_bytes(copy);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -76,22 +99,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string path = write_scratch("input.glr", data, size);
     replay rec;
     std::string error;
-    if (!read_replay(path.c_str(), &rec, &error)) {
+    if (!open_replay(path.c_str(), &rec, &error)) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
-    FUZZ_CHECK(rec.version == REPLAY_VERSION && rec.start_level >= 1 && rec.start_level <= 6);
+    FUZZ_CHECK(rec.version >= 1 && rec.version <= REPLAY_VERSION && rec.start_level >= 1 && rec.start_level <= 6);
+    FUZZ_CHECK(rec.passes > 0 || !rec.cut_short);
+    FUZZ_CHECK(rec.first_pass <= rec.passes_end && rec.passes_end <= (long long)size);
     play_back(rec);
 
-    // The format has one spelling for each replay: written again, it is the
-    // input byte for byte.
-    const std::string copy = scratch_path("copy.glr");
-    replay_writer w;
-    FUZZ_CHECK(start_replay(&w, copy.c_str(), rec.program, rec.start_level, rec.seed, &error));
-    for (const replay_pass &p : rec.passes)
-        write_replay_pass(&w, p);
-    FUZZ_CHECK(finish_replay(&w));
-    std::vector<uint8_t> written = file_bytes(copy);
-    FUZZ_CHECK(written.size() == size && (size == 0 || std::memcmp(written.data(), data, size) == 0));
+    // The same bytes in memory read the same.
+    replay in_memory;
+    FUZZ_CHECK(open_replay_bytes(std::vector<unsigned char>(data, data + size), "input", &in_memory, &error));
+    FUZZ_CHECK(in_memory.passes == rec.passes && in_memory.ticks == rec.ticks && in_memory.cut_short == rec.cut_short &&
+               in_memory.data_files.size() == rec.data_files.size());
+
+    // The format has one spelling for each replay: written again, a replay
+    // is the input byte for byte, up to the end of its last whole pass, then
+    // its end; a format 1 replay comes back in format 2, without game files.
+    std::vector<uint8_t> expected;
+    if (rec.version == 1) {
+        expected.assign(data, data + 20);
+        expected[8] = REPLAY_VERSION;
+        expected.insert(expected.end(), {'D', 0, 0});
+    } else {
+        expected.assign(data, data + rec.first_pass);
+    }
+    expected.insert(expected.end(), data + rec.first_pass, data + rec.passes_end);
+    expected.push_back('E');
+    for (unsigned long v : {(unsigned long)rec.passes, (unsigned long)rec.ticks})
+        for (int i = 0; i < 4; i++)
+            expected.push_back((uint8_t)((v >> (8 * i)) & 255));
+    FUZZ_CHECK(written_again(rec) == expected);
     return 0;
 }

@@ -17,10 +17,12 @@
 #include "state/pointer.h"
 #include "state/replay.h"
 #include "state/state.h"
+#include "state/stop.h"
 #include "sound/fsound.h"
 #include "camera/camera.h"
 #include "levels/catalogue.h"
 #include "game/data_search.h"
+#include "game/fingerprint.h"
 #include "game/options.h"
 #include "game/pass.h"
 #include "game/records.h"
@@ -39,6 +41,7 @@ static void timer()
 static BITMAP *shot = nullptr;
 static replay_writer recorder;
 static bool recording = false;
+static bool recording_failed = false;  // the run ends with EXIT_OUTPUT_FAILED
 static replay played;
 
 // Full screen first, as the game is meant to be played; a window when the
@@ -201,7 +204,8 @@ static void main_loop(const game_options &options)
 static void shut_down()
 {
     if (recording) {
-        finish_replay(&recorder);
+        if (!finish_replay(&recorder))
+            recording_failed = true;
         record_input(nullptr);
         recording = false;
     }
@@ -221,23 +225,64 @@ static void shut_down()
     allegro_exit();
 }
 
-// The replay named on the command line, read and checked before anything
-// starts: one line and status 2 when it cannot be played by this program.
-static bool load_replay(const std::string &file, replay *out)
+// The replay named on the command line, opened and checked from end to end
+// before anything starts: one line and EXIT_REFUSED when it cannot be played
+// by this program; a replay cut short is played, and said to be.  EXIT_OK, or
+// the exit status.
+static int load_replay(const std::string &file, replay *out)
 {
     std::string error;
-    if (!read_replay(file.c_str(), out, &error)) {
-        std::fprintf(stderr, "%s: cannot play the replay %s: %s\n", program_name(), file.c_str(),
-                     error.c_str());
-        return false;
+    if (!open_replay(file.c_str(), out, &error)) {
+        // Asked to stop while a long replay was being checked.
+        if (error.empty() && stop_requested())
+            return EXIT_SIGNAL_BASE + stop_requested();
+        std::fprintf(stderr, "%s: cannot play the replay %s: %s\n", program_name(), file.c_str(), error.c_str());
+        return EXIT_REFUSED;
     }
     int mine = mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM;
     if (out->program != mine) {
         std::fprintf(stderr, "%s: cannot play the replay %s: it was recorded by %s\n", program_name(),
                      file.c_str(), out->program == REPLAY_MOUSE_PROGRAM ? "glowmites-mouse" : "glowmites-camera");
-        return false;
+        return EXIT_REFUSED;
     }
-    return true;
+    if (out->cut_short)
+        std::fprintf(stderr, "%s: the replay %s ends after %ld whole passes without its end: it was cut short\n",
+                     program_name(), file.c_str(), out->passes);
+    return EXIT_OK;
+}
+
+// The game files the replay was recorded with against the ones it is played
+// on (once the data folder is found): what differs is said on standard error
+// and the replay is played all the same, unless --check-data asks for
+// EXIT_DATA_DIFFERS instead.
+static int compare_replay_data(const game_options &options, const replay &rec)
+{
+    if (rec.data_files.empty()) {
+        if (options.check_data)
+            std::fprintf(stderr,
+                         "%s: the replay %s does not say which game files it was recorded with: "
+                         "--check-data cannot check them\n",
+                         program_name(), options.replay.c_str());
+        return EXIT_OK;
+    }
+    std::string differ = replay_data_differences(rec.data_files, game_data_fingerprint());
+    if (differ.empty())
+        return EXIT_OK;
+    std::fprintf(stderr, "%s: the replay %s was recorded with other game files: %s\n", program_name(),
+                 options.replay.c_str(), differ.c_str());
+    return options.check_data ? EXIT_DATA_DIFFERS : EXIT_OK;
+}
+
+// The timedemo's end as the run's exit status.
+static int timedemo_status(timedemo_outcome outcome)
+{
+    switch (outcome) {
+    case TIMEDEMO_PLAYED: return EXIT_OK;
+    case TIMEDEMO_NOTHING_PLAYED: return EXIT_START_FAILED;
+    case TIMEDEMO_CHANGED: return EXIT_REFUSED;
+    case TIMEDEMO_STOPPED: return EXIT_SIGNAL_BASE + stop_requested();
+    }
+    return EXIT_OK;
 }
 
 int game_main(int argc, char **argv)
@@ -261,14 +306,22 @@ int game_main(int argc, char **argv)
     if (mouse_driven && (options.camera_given || options.camera_source_given))
         std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n",
                      program_name());
-    if (!options.replay.empty() && !load_replay(options.replay, &played))
-        return 2;
+    if (!options.replay.empty()) {
+        int refused_replay = load_replay(options.replay, &played);
+        if (refused_replay != EXIT_OK)
+            return refused_replay;
+    }
     if (!find_data_folder(options.data, std::getenv(DATA_VARIABLE), running_program_dir()))
         return 1;
+    if (!options.replay.empty()) {
+        int other_files = compare_replay_data(options, played);
+        if (other_files != EXIT_OK)
+            return other_files;
+    }
     choose_camera(options.camera, options.camera_source_given ? options.camera_source.c_str() : nullptr);
 
     if (options.timedemo)
-        return run_timedemo(options.replay, played, options.frames);
+        return timedemo_status(run_timedemo(options.replay, played, options.frames));
 
     unsigned seed = static_cast<unsigned>(std::time(nullptr));
     if (!options.replay.empty()) {
@@ -282,10 +335,10 @@ int game_main(int argc, char **argv)
         std::string error;
         if (!start_replay(&recorder, options.record.c_str(),
                           mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM, current_level, seed,
-                          &error)) {
+                          game_data_fingerprint(), options.force, &error)) {
             std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), options.record.c_str(),
                          error.c_str());
-            return 2;
+            return EXIT_REFUSED;
         }
         recording = true;
         record_input(&recorder);
@@ -293,11 +346,12 @@ int game_main(int argc, char **argv)
 
     int status = start_up(options, argv ? argv[0] : nullptr, seed);
     if (status != 0) {
+        // The game never started: the file asked for stays as it was.
         if (recording)
-            finish_replay(&recorder);
+            cancel_replay(&recorder);
         return status;
     }
     main_loop(options);
     shut_down();
-    return 0;
+    return recording_failed ? EXIT_OUTPUT_FAILED : EXIT_OK;
 }

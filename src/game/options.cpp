@@ -82,6 +82,9 @@ static const option_row option_table[] = {
      }},
     {"--record", TEXT, "FILE", "a file", 0, 0, false, "record the game into the replay FILE",
      [](game_options *o, const std::string &t, int) { o->record = t; }},
+    {"--force", NO_VALUE, nullptr, nullptr, 0, 0, false,
+     "with --record: replace FILE even when it is not a\nglowmites replay",
+     [](game_options *o, const std::string &, int) { o->force = true; }},
     {"--replay", TEXT, "FILE", "a file", 0, 0, false, "play the replay FILE back in the game's window",
      [](game_options *o, const std::string &t, int) { o->replay = t; }},
     {"--timedemo", NO_VALUE, nullptr, nullptr, 0, 0, false,
@@ -89,6 +92,9 @@ static const option_row option_table[] = {
      [](game_options *o, const std::string &, int) { o->timedemo = true; }},
     {"--frames", TEXT, "DIR", "a folder", 0, 0, false, "with --replay: write every frame into DIR",
      [](game_options *o, const std::string &t, int) { o->frames = t; }},
+    {"--check-data", NO_VALUE, nullptr, nullptr, 0, 0, false,
+     "with --replay: exit with status 4, without playing\nit, when the replay was recorded with other game\nfiles",
+     [](game_options *o, const std::string &, int) { o->check_data = true; }},
     {"--help", NO_VALUE, nullptr, nullptr, 0, 0, false, "show this help and exit",
      [](game_options *o, const std::string &, int) { o->help = true; }},
     {"--version", NO_VALUE, nullptr, nullptr, 0, 0, false, "show the version and exit",
@@ -125,8 +131,13 @@ static bool take_value(const option_row &row, const std::string &value, game_opt
 // What goes together and what does not, once every option is read.
 static bool options_agree(const game_options &o, std::string *error)
 {
-    if ((o.timedemo || !o.frames.empty()) && o.replay.empty()) {
-        *error = refusal(std::string(o.timedemo ? "--timedemo" : "--frames") + " plays a replay: give --replay FILE");
+    if ((o.timedemo || !o.frames.empty() || o.check_data) && o.replay.empty()) {
+        const char *name = o.timedemo ? "--timedemo" : !o.frames.empty() ? "--frames" : "--check-data";
+        *error = refusal(std::string(name) + " plays a replay: give --replay FILE");
+        return false;
+    }
+    if (o.force && o.record.empty()) {
+        *error = refusal("--force replaces the file a recording goes into: give --record FILE");
         return false;
     }
     if (!o.record.empty() && !o.replay.empty()) {

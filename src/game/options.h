@@ -21,9 +21,11 @@ struct game_options {
     std::string camera_source;               // --camera-source PATH; empty when not given
     bool camera_source_given = false;
     std::string record;                      // --record FILE: write a replay
+    bool force = false;                      // with --record: replace a file that is not a replay
     std::string replay;                      // --replay FILE: play one back
     bool timedemo = false;                   // with --replay: as fast as possible, headless
     std::string frames;                      // with --replay: write every frame into this folder
+    bool check_data = false;                 // with --replay: refuse other game files than the recording's
 };
 
 enum { OPTIONS_OK = 0, OPTIONS_BAD = 2 };

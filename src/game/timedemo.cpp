@@ -4,13 +4,14 @@
 
 #include <allegro.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "state/input.h"
 #include "state/state.h"
+#include "state/stop.h"
 #include "levels/catalogue.h"
 #include "game/pass.h"
 #include "game/records.h"
@@ -40,20 +41,70 @@ unsigned long long frame_hash(BITMAP *frame)
     return h;
 }
 
+// The hash of a run so far, with one more frame's hash.
+static unsigned long long with_frame(unsigned long long h, unsigned long long frame)
+{
+    for (int i = 0; i < 8; i++)
+        h = fnv1a(h, (unsigned char)((frame >> (8 * i)) & 255));
+    return h;
+}
+
 unsigned long long hash_of_frames(const std::vector<unsigned long long> &frames)
 {
     unsigned long long h = FNV1A_START;
     for (unsigned long long f : frames)
-        for (int i = 0; i < 8; i++)
-            h = fnv1a(h, (unsigned char)((f >> (8 * i)) & 255));
+        h = with_frame(h, f);
     return h;
 }
 
-void play_replay_headless(const replay &rec, const std::string &frames_folder,
-                          const std::vector<long> &keep, headless_run *out)
+// The pass times' buckets (timedemo.h): a thousandth apart from 0.01 us.
+static const double BUCKET_FIRST_US = 0.01, BUCKET_RATIO = 1.001;
+
+static size_t time_bucket(double us)
+{
+    if (!(us > BUCKET_FIRST_US))
+        return 0;
+    double k = std::log(us / BUCKET_FIRST_US) / std::log(BUCKET_RATIO);
+    return k >= PASS_TIME_BUCKETS - 1 ? PASS_TIME_BUCKETS - 1 : (size_t)k;
+}
+
+double pass_time_percentile(const headless_run &run, int p)
+{
+    // The rank of the p-th percentile, rounded up, counted from 1.
+    long rank = (run.passes * p + 99) / 100;
+    if (rank < 1)
+        rank = 1;
+    long seen = 0;
+    for (size_t k = 0; k < run.time_buckets.size(); k++) {
+        seen += run.time_buckets[k];
+        if (seen >= rank)
+            return BUCKET_FIRST_US * std::pow(BUCKET_RATIO, (double)(k + 1));
+    }
+    return 0.0;
+}
+
+// The frame of one pass, as the run keeps it.
+static void keep_pass(headless_run *out, double us, long first_tick, bool every_pass)
+{
+    unsigned long long hash = frame_hash(active_page);
+    out->passes++;
+    out->frames = with_frame(out->frames, hash);
+    out->total_us += us;
+    out->time_buckets[time_bucket(us)]++;
+    if (every_pass) {
+        out->pass_us.push_back(us);
+        out->pass_first_tick.push_back(first_tick);
+        out->frame_hashes.push_back(hash);
+    }
+}
+
+void play_replay_headless(const replay &rec, const std::string &frames_folder, const std::vector<long> &keep,
+                          bool every_pass, headless_run *out)
 {
     using clock = std::chrono::steady_clock;
     *out = headless_run();
+    out->frames = FNV1A_START;
+    out->time_buckets.assign(PASS_TIME_BUCKETS, 0);
 
     if (!make_headless_game())
         return;
@@ -65,15 +116,17 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
 
     size_t next_keep = 0;
     while (true) {
+        if (stop_requested()) {
+            out->stopped = true;
+            break;
+        }
         clock::time_point pass_start = clock::now();
         long first_tick = replay_tick_number();
         if (!take_pass_input())
             break;
         compose_pass();
-        double us = std::chrono::duration<double, std::micro>(clock::now() - pass_start).count();
-        out->pass_us.push_back(us);
-        out->pass_first_tick.push_back(first_tick);
-        out->frame_hashes.push_back(frame_hash(active_page));
+        keep_pass(out, std::chrono::duration<double, std::micro>(clock::now() - pass_start).count(), first_tick,
+                  every_pass);
         long pass = replay_pass_number();
         if (!frames_folder.empty())
             write_replay_frame(frames_folder, pass, active_page);
@@ -95,26 +148,23 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
     reset_input();
 }
 
-int run_timedemo(const std::string &file, const replay &rec, const std::string &frames_folder)
+timedemo_outcome run_timedemo(const std::string &file, const replay &rec, const std::string &frames_folder)
 {
     headless_run run;
-    play_replay_headless(rec, frames_folder, {}, &run);
-    if (run.frame_hashes.empty()) {
+    play_replay_headless(rec, frames_folder, {}, false, &run);
+    if (run.passes > 0)
+        std::fprintf(stderr,
+                     "timedemo %s: %ld passes, %ld ticks, %.3f s, %.1f us per pass (99th percentile %.1f us), "
+                     "frames %016llx\n",
+                     file.c_str(), run.passes, run.ticks, run.seconds, run.total_us / (double)run.passes,
+                     pass_time_percentile(run, 99), run.frames);
+    if (run.stopped)
+        return TIMEDEMO_STOPPED;
+    if (run.passes == 0) {
         std::fprintf(stderr, "timedemo %s: no pass was played\n", file.c_str());
-        return 1;
+        return TIMEDEMO_NOTHING_PLAYED;
     }
-    std::vector<double> sorted = run.pass_us;
-    std::sort(sorted.begin(), sorted.end());
-    double total = 0.0;
-    for (double us : sorted)
-        total += us;
-    size_t p99 = (sorted.size() * 99 + 99) / 100;  // the 99th percentile, rounded up
-    if (p99 > 0)
-        p99--;
-    std::fprintf(stderr,
-                 "timedemo %s: %zu passes, %ld ticks, %.3f s, %.1f us per pass (99th percentile %.1f us), "
-                 "frames %016llx\n",
-                 file.c_str(), run.frame_hashes.size(), run.ticks, run.seconds, total / sorted.size(),
-                 sorted[p99], hash_of_frames(run.frame_hashes));
-    return 0;
+    // Fewer passes than the check found: the file changed while it was
+    // played (the input said how).
+    return run.passes < rec.passes ? TIMEDEMO_CHANGED : TIMEDEMO_PLAYED;
 }

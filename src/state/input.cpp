@@ -4,16 +4,19 @@
 
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "state/pointer.h"
 #include "state/state.h"
 
 static input_source source = INPUT_DIRECT;
 static const replay *playing = nullptr;
+static replay_reader reader;  // replay: its passes, read one at a time
 static replay_writer *recording = nullptr;
 
-static replay_pass pass;      // the snapshot of this pass (and, recording, its ticks)
+static replay_pass pass;      // the snapshot of this pass (and, recording or replayed, its ticks)
 static replay_tick tick;      // the snapshot of this tick
 static long pass_index = -1;  // replay: the pass being played
 static size_t tick_index = 0; // replay: next tick of that pass
@@ -24,6 +27,7 @@ void reset_input()
 {
     source = INPUT_DIRECT;
     playing = nullptr;
+    start_reading_replay(&reader, nullptr);
     recording = nullptr;
     pass = replay_pass();
     tick = replay_tick();
@@ -43,6 +47,7 @@ void use_replay_input(const replay *rec)
     reset_input();
     source = INPUT_REPLAY;
     playing = rec;
+    start_reading_replay(&reader, rec);
 }
 
 input_source current_input_source()
@@ -58,11 +63,15 @@ void record_input(replay_writer *w)
 bool take_pass_input()
 {
     if (source == INPUT_REPLAY) {
-        if (!playing || pass_index + 1 >= (long)playing->passes.size())
+        std::string error;
+        replay_read got = read_replay_pass(&reader, &pass, &error);
+        if (got == REPLAY_READ_FAILED)
+            std::fprintf(stderr, "the replay %s changed while it was played (%s): it stops after %ld passes\n",
+                         playing->file.c_str(), error.c_str(), pass_index + 1);
+        if (got != REPLAY_READ_PASS)
             return false;
         pass_index++;
         tick_index = 0;
-        pass.keys = playing->passes[pass_index].keys;
         return true;
     }
     pass = replay_pass();
@@ -75,7 +84,7 @@ bool take_pass_input()
 int pass_ticks(int live_ticks)
 {
     if (source == INPUT_REPLAY && playing && pass_index >= 0)
-        return (int)playing->passes[pass_index].ticks.size();
+        return (int)pass.ticks.size();
     return live_ticks;
 }
 
@@ -84,9 +93,8 @@ void take_tick_input()
     if (source == INPUT_DIRECT)
         return;
     if (source == INPUT_REPLAY) {
-        const replay_pass &p = playing->passes[pass_index];
         // A tick beyond the recorded ones (a caller's mistake) reads nothing.
-        tick = tick_index < p.ticks.size() ? p.ticks[tick_index] : replay_tick();
+        tick = pass_index >= 0 && tick_index < pass.ticks.size() ? pass.ticks[tick_index] : replay_tick();
         tick_index++;
         ticks_played++;
         return;
@@ -106,7 +114,7 @@ void take_tick_input()
 const unsigned char *take_camera_input(const unsigned char *live_picture)
 {
     if (source == INPUT_REPLAY)
-        return replay_picture(playing->passes[pass_index], rebuilt) ? rebuilt : nullptr;
+        return pass_index >= 0 && replay_picture(pass, rebuilt) ? rebuilt : nullptr;
     if (recording && live_picture) {
         pass.keys |= REPLAY_PICTURE;
         encode_replay_picture(live_picture, &pass.picture);

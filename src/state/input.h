@@ -31,7 +31,9 @@ input_source current_input_source();
 void record_input(replay_writer *w);
 
 // Once per pass, before the frame is composed: the keys of the pass.  In a
-// replay, false once every recorded pass has been played.
+// replay, which reads its passes one at a time, false once every recorded
+// pass has been played, or when the file no longer reads as it was checked
+// (said on standard error: it changed while it was played).
 bool take_pass_input();
 // Ticks the pass runs: live, the timer's count; replayed, as recorded.
 int pass_ticks(int live_ticks);

@@ -1,102 +1,135 @@
-// Reading, checking and writing replay files.
+// Reading replay files: opened and checked once from end to end as a stream,
+// then played back one pass at a time; the camera pictures a pass keeps; the
+// game files a replay was recorded with, compared with the ones at hand.
+// Writing is in replay_writer.cpp.
 #include "state/replay.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "state/state.h"
+#include "state/stop.h"
 
-static const char MAGIC[8] = {'G', 'L', 'O', 'W', 'R', 'P', 'L', 'Y'};
-enum { HEADER_BYTES = 20, END_BYTES = 9 };
+enum { HEADER_BYTES = 20, BUFFER_BYTES = 64 * 1024 };
 // A replay of several hours is a few megabytes; anything far beyond is not one.
 static const long long MAX_REPLAY_BYTES = 256LL * 1024 * 1024;
 
-// A cursor that never reads past the end of what it was given.
-struct cursor {
-    const unsigned char *data;
-    size_t size, at;
-    bool has(size_t n) const { return size - at >= n; }
-    unsigned u8() { return data[at++]; }
-    unsigned u16()
+struct replay_source {
+    int fd = -1;                       // the open file, or
+    std::vector<unsigned char> bytes;  // the replay in memory
+    replay_source() = default;
+    replay_source(const replay_source &) = delete;
+    replay_source &operator=(const replay_source &) = delete;
+    ~replay_source()
     {
-        unsigned v = data[at] | (data[at + 1] << 8);
-        at += 2;
-        return v;
-    }
-    int i16() { return (int)(short)u16(); }
-    unsigned long u32()
-    {
-        unsigned long v = (unsigned long)data[at] | ((unsigned long)data[at + 1] << 8) |
-                          ((unsigned long)data[at + 2] << 16) | ((unsigned long)data[at + 3] << 24);
-        at += 4;
-        return v;
+        if (fd >= 0)
+            close(fd);
     }
 };
 
-static bool read_whole_file(const char *file, std::vector<unsigned char> *bytes, std::string *error)
+// Up to n bytes of the source from offset at: how many, 0 at its end, -1
+// with errno when it cannot be read.
+static long source_read(const replay_source &s, long long at, unsigned char *to, size_t n)
 {
-    errno = 0;
-    std::FILE *f = std::fopen(file, "rb");
-    if (!f) {
-        *error = errno == ENOENT ? "missing" : std::strerror(errno);
-        return false;
+    if (s.fd < 0) {
+        if (at >= (long long)s.bytes.size())
+            return 0;
+        size_t k = std::min(n, s.bytes.size() - (size_t)at);
+        std::memcpy(to, s.bytes.data() + at, k);
+        return (long)k;
     }
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        *error = "not a file";
-        return false;
+    for (;;) {
+        ssize_t got = pread(s.fd, to, n, (off_t)at);
+        if (got >= 0 || errno != EINTR)
+            return (long)got;
     }
-    if (st.st_size > MAX_REPLAY_BYTES) {
-        std::fclose(f);
-        *error = "too large to be a replay";
+}
+
+// At least n unread bytes in the reader's buffer (n far below its size):
+// false at the end of the source, or when it cannot be read (read_errno).
+static bool need(replay_reader *r, size_t n)
+{
+    if (r->end - r->begin >= n)
+        return true;
+    if (r->read_errno || !r->rec || !r->rec->source)
         return false;
+    if (r->buffer.size() < BUFFER_BYTES)
+        r->buffer.resize(BUFFER_BYTES);
+    std::memmove(r->buffer.data(), r->buffer.data() + r->begin, r->end - r->begin);
+    r->end -= r->begin;
+    r->begin = 0;
+    while (r->end < n) {
+        long got = source_read(*r->rec->source, r->next, r->buffer.data() + r->end, r->buffer.size() - r->end);
+        if (got < 0) {
+            r->read_errno = errno ? errno : EIO;
+            return false;
+        }
+        if (got == 0)
+            return false;
+        r->end += (size_t)got;
+        r->next += got;
     }
-    bytes->resize((size_t)st.st_size);
-    size_t got = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), f);
-    bool bad = std::ferror(f) != 0;
-    std::fclose(f);
-    if (bad) {
-        *error = "cannot be read";
-        return false;
-    }
-    bytes->resize(got);
     return true;
 }
 
-static bool damaged(std::string *error, const std::string &what, size_t at)
+// Where the next unread byte is in the file.
+static long long position(const replay_reader *r) { return r->next - (long long)(r->end - r->begin); }
+
+// The numbers, read only after need() said they are there.
+static unsigned u8(replay_reader *r) { return r->buffer[r->begin++]; }
+
+static unsigned u16(replay_reader *r)
+{
+    unsigned v = u8(r);
+    return v | (u8(r) << 8);
+}
+
+static unsigned long u32(replay_reader *r)
+{
+    unsigned long v = u16(r);
+    return v | ((unsigned long)u16(r) << 16);
+}
+
+static unsigned long long u64(replay_reader *r)
+{
+    unsigned long long v = u32(r);
+    return v | ((unsigned long long)u32(r) << 32);
+}
+
+static bool damaged(std::string *error, const std::string &what, long long at)
 {
     *error = "damaged: " + what + " at byte " + std::to_string(at);
     return false;
 }
 
-static bool truncated(std::string *error, long passes)
+// The file ended where more was due, or could not be read on: *error says
+// which, with what for the end.
+static bool ended(const replay_reader *r, const std::string &what, std::string *error)
 {
-    *error = "truncated: the file ends after " + std::to_string(passes) + " whole passes, without its end";
+    *error = r->read_errno ? std::string("cannot be read: ") + std::strerror(r->read_errno) : what;
     return false;
 }
 
 // The magic, the format, the program, the start level and the seed.
-static bool read_header(cursor &c, replay *out, std::string *error)
+static bool read_header(replay_reader *r, replay *out, std::string *error)
 {
-    if (c.size == 0) {
-        *error = "the file is empty: not a glowmites replay";
+    if (!need(r, 1))
+        return ended(r, "the file is empty: not a glowmites replay", error);
+    need(r, sizeof REPLAY_MAGIC);
+    const size_t have = std::min(r->end - r->begin, sizeof REPLAY_MAGIC);
+    if (std::memcmp(r->buffer.data() + r->begin, REPLAY_MAGIC, have) != 0) {
+        *error = "not a glowmites replay";
         return false;
     }
-    if (c.size < sizeof MAGIC || std::memcmp(c.data, MAGIC, sizeof MAGIC) != 0) {
-        *error = c.size < sizeof MAGIC && std::memcmp(c.data, MAGIC, c.size) == 0
-                     ? "truncated: the file ends inside its header"
-                     : "not a glowmites replay";
-        return false;
-    }
-    if (!c.has(HEADER_BYTES)) {
-        *error = "truncated: the file ends inside its header";
-        return false;
-    }
-    c.at = sizeof MAGIC;
-    out->version = (int)c.u16();
+    if (!need(r, HEADER_BYTES))
+        return ended(r, "truncated: the file ends inside its header", error);
+    r->begin += sizeof REPLAY_MAGIC;
+    out->version = (int)u16(r);
     if (out->version > REPLAY_VERSION) {
         *error = "made by a newer glowmites (replay format " + std::to_string(out->version) +
                  "; this one reads format " + std::to_string(REPLAY_VERSION) + ")";
@@ -104,130 +137,352 @@ static bool read_header(cursor &c, replay *out, std::string *error)
     }
     if (out->version < 1)
         return damaged(error, "format 0", 8);
-    out->program = (int)c.u8();
+    out->program = (int)u8(r);
     if (out->program != REPLAY_MOUSE_PROGRAM && out->program != REPLAY_CAMERA_PROGRAM)
         return damaged(error, "unknown program", 10);
-    out->start_level = (int)c.u8();
+    out->start_level = (int)u8(r);
     if (out->start_level < 1 || out->start_level > LEVEL_COUNT)
         return damaged(error, "start level out of 1.." + std::to_string(LEVEL_COUNT), 11);
-    out->seed = (unsigned)c.u32();
-    if (c.u32() != 0)
+    out->seed = (unsigned)u32(r);
+    if (u32(r) != 0)
         return damaged(error, "reserved header bytes not zero", 16);
+    return true;
+}
+
+// A name of a file in the data folder, as the game names its files.
+static bool plain_file_name(const std::string &name)
+{
+    if (name.empty() || name[0] == '.')
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+// Format 2: the game files the replay was recorded with, each named once,
+// in order.
+static bool read_data_files(replay_reader *r, replay *out, std::string *error)
+{
+    const std::string cut = "truncated: the file ends inside its list of game files";
+    const long long record = position(r);
+    if (!need(r, 3))
+        return ended(r, cut, error);
+    if (u8(r) != 'D')
+        return damaged(error, "no list of game files", record);
+    unsigned count = u16(r);
+    if (count > REPLAY_MAX_DATA_FILES)
+        return damaged(error, "more than " + std::to_string(REPLAY_MAX_DATA_FILES) + " game files", record + 1);
+    out->data_files.reserve(count);
+    for (unsigned i = 0; i < count; i++) {
+        const long long at = position(r);
+        if (!need(r, 1))
+            return ended(r, cut, error);
+        size_t n = u8(r);
+        if (!need(r, n + 16))
+            return ended(r, cut, error);
+        replay_data_file f;
+        f.name.assign((const char *)r->buffer.data() + r->begin, n);
+        r->begin += n;
+        if (!plain_file_name(f.name))
+            return damaged(error, "a game file's name that is no plain file name", at);
+        if (!out->data_files.empty() && !(out->data_files.back().name < f.name))
+            return damaged(error, "game files out of order", at);
+        f.size = u64(r);
+        f.hash = u64(r);
+        out->data_files.push_back(std::move(f));
+    }
     return true;
 }
 
 // One tick's input: the pointer and buttons of the mouse program (5 bytes),
 // only the keys of the camera program (1 byte); Q in the top bit.
-static bool read_tick(cursor &c, bool mouse, replay_tick *t, std::string *error)
+static bool read_tick(replay_reader *r, bool mouse, replay_tick *t, std::string *error)
 {
     if (mouse) {
-        t->pointer_x = c.i16();
-        t->pointer_y = c.i16();
-        unsigned b = c.u8();
+        t->pointer_x = (int)(short)u16(r);
+        t->pointer_y = (int)(short)u16(r);
+        unsigned b = u8(r);
         if (b & 0x7C)
-            return damaged(error, "unknown buttons", c.at - 1);
+            return damaged(error, "unknown buttons", position(r) - 1);
         t->buttons = (int)(b & 3);
         t->key_q = (int)(b >> 7);
     } else {
-        unsigned b = c.u8();
+        unsigned b = u8(r);
         if (b & 0x7F)
-            return damaged(error, "unknown tick keys", c.at - 1);
+            return damaged(error, "unknown tick keys", position(r) - 1);
         t->pointer_x = t->pointer_y = t->buttons = 0;
         t->key_q = (int)(b >> 7);
     }
     return true;
 }
 
+// What read_record found.
+enum record_read { RECORD_PASS, RECORD_END, RECORD_CUT, RECORD_BAD };
+
+static record_read bad(std::string *error, const std::string &what, long long at)
+{
+    damaged(error, what, at);
+    return RECORD_BAD;
+}
+
+// Where the file ended inside a record: cut short, unless it could not be
+// read on.
+static record_read cut_or_unread(const replay_reader *r, std::string *error)
+{
+    if (!r->read_errno)
+        return RECORD_CUT;
+    ended(r, "", error);
+    return RECORD_BAD;
+}
+
 // The bright pixels of a camera picture: runs of row, column, length and
 // the pixels' sums, every one inside the picture and bright enough to have
-// been kept.  whole: the passes read before this one.
-static bool read_picture_runs(cursor &c, long whole, replay_pass *pass, std::string *error)
+// been kept.
+static record_read read_picture_runs(replay_reader *r, replay_pass *pass, std::string *error)
 {
-    size_t start = c.at;
-    if (!c.has(2))
-        return truncated(error, whole);
-    unsigned runs = c.u16();
-    for (unsigned r = 0; r < runs; r++) {
-        if (!c.has(3))
-            return truncated(error, whole);
-        unsigned row = c.u8(), column = c.u8(), n = c.u8();
+    if (!need(r, 2))
+        return cut_or_unread(r, error);
+    unsigned runs = r->buffer[r->begin] | (r->buffer[r->begin + 1] << 8);
+    pass->picture.assign(r->buffer.begin() + (long)r->begin, r->buffer.begin() + (long)r->begin + 2);
+    r->begin += 2;
+    for (unsigned k = 0; k < runs; k++) {
+        if (!need(r, 3))
+            return cut_or_unread(r, error);
+        const unsigned char *run = r->buffer.data() + r->begin;
+        unsigned row = run[0], column = run[1], n = run[2];
         if (row >= CAMERA_H || column >= CAMERA_W || n == 0 || column + n > CAMERA_W)
-            return damaged(error, "a picture run outside the picture", c.at - 3);
-        if (!c.has(n))
-            return truncated(error, whole);
+            return bad(error, "a picture run outside the picture", position(r));
+        if (!need(r, 3 + n))
+            return cut_or_unread(r, error);
+        run = r->buffer.data() + r->begin;
         for (unsigned i = 0; i < n; i++)
-            if (c.u8() + 510 < REPLAY_BRIGHT_SUM)
-                return damaged(error, "a picture pixel too dark to be kept", c.at - 1);
+            if (run[3 + i] + 510 < REPLAY_BRIGHT_SUM)
+                return bad(error, "a picture pixel too dark to be kept", position(r) + 3 + i);
+        pass->picture.insert(pass->picture.end(), run, run + 3 + n);
+        r->begin += 3 + n;
     }
-    pass->picture.assign(c.data + start, c.data + c.at);
-    return true;
+    return RECORD_PASS;
 }
 
-// One pass after its tag: its keys, its ticks and, in a camera replay, its
-// picture.  record: where the pass begins.
-static bool read_pass(cursor &c, bool mouse, long whole, size_t record, replay_pass *pass,
-                      std::string *error)
+// The next record: a pass into *pass, or the end with its counts.
+static record_read read_record(replay_reader *r, bool mouse, replay_pass *pass, unsigned long *end_passes,
+                               unsigned long *end_ticks, std::string *error)
 {
-    const size_t tick_bytes = mouse ? 5 : 1;
-    if (!c.has(5))
-        return truncated(error, whole);
-    pass->keys = (int)c.u8();
+    const long long record = position(r);
+    if (!need(r, 1))
+        return cut_or_unread(r, error);
+    unsigned tag = u8(r);
+    if (tag == 'E') {
+        if (!need(r, 8))
+            return cut_or_unread(r, error);
+        *end_passes = u32(r);
+        *end_ticks = u32(r);
+        return RECORD_END;
+    }
+    if (tag != 'P')
+        return bad(error, "not a pass", record);
+    if (!need(r, 5))
+        return cut_or_unread(r, error);
+    pass->keys = (int)u8(r);
     if (pass->keys & ~(REPLAY_KEY_S | REPLAY_KEY_A | REPLAY_KEY_Y | REPLAY_PICTURE))
-        return damaged(error, "unknown keys", record + 1);
+        return bad(error, "unknown keys", record + 1);
     if (mouse && (pass->keys & REPLAY_PICTURE))
-        return damaged(error, "a camera picture in a glowmites-mouse replay", record + 1);
-    size_t count = c.u32();
-    if (count > c.size / tick_bytes || !c.has(count * tick_bytes))
-        return truncated(error, whole);
+        return bad(error, "a camera picture in a glowmites-mouse replay", record + 1);
+    unsigned long count = u32(r);
+    // The game never runs more ticks in a pass: anything beyond is no recording.
+    if (count > MAX_PASS_TICKS)
+        return bad(error,
+                   "a pass of " + std::to_string(count) + " ticks (at most " + std::to_string((int)MAX_PASS_TICKS) +
+                       ")",
+                   record + 2);
+    if (!need(r, count * (mouse ? 5 : 1)))
+        return cut_or_unread(r, error);
     pass->ticks.resize(count);
     for (replay_tick &t : pass->ticks)
-        if (!read_tick(c, mouse, &t, error))
-            return false;
+        if (!read_tick(r, mouse, &t, error))
+            return RECORD_BAD;
+    pass->picture.clear();
     if (pass->keys & REPLAY_PICTURE)
-        return read_picture_runs(c, whole, pass, error);
-    return true;
+        return read_picture_runs(r, pass, error);
+    return RECORD_PASS;
 }
 
-// The end record after its tag: the counts of passes and ticks, which must
-// match what was read, and nothing after it.
-static bool read_end(cursor &c, const replay &read, size_t record, std::string *error)
+// Reads the whole replay once: its header, its game files and every record,
+// each checked, keeping the counts.
+static bool check_replay(replay *out, std::string *error)
 {
-    if (!c.has(END_BYTES - 1))
-        return truncated(error, (long)read.passes.size());
-    unsigned long passes = c.u32(), ticks = c.u32();
-    if (passes != read.passes.size() || (long)ticks != read.ticks)
-        return damaged(error, "counts of its end do not match its passes", record);
-    if (c.at != c.size)
-        return damaged(error, "data after its end", c.at);
-    return true;
+    replay_reader r;
+    r.rec = out;
+    if (!read_header(&r, out, error) || (out->version >= 2 && !read_data_files(&r, out, error)))
+        return false;
+    out->first_pass = out->passes_end = position(&r);
+    const bool mouse = out->program == REPLAY_MOUSE_PROGRAM;
+    replay_pass pass;
+    for (;;) {
+        // Checking a long replay takes a while: a request to stop ends it.
+        if ((out->passes & 4095) == 0 && stop_requested()) {
+            error->clear();
+            return false;
+        }
+        if (position(&r) > MAX_REPLAY_BYTES) {
+            *error = "too large to be a replay";
+            return false;
+        }
+        const long long record = position(&r);
+        unsigned long end_passes = 0, end_ticks = 0;
+        switch (read_record(&r, mouse, &pass, &end_passes, &end_ticks, error)) {
+        case RECORD_PASS:
+            out->passes++;
+            out->ticks += (long)pass.ticks.size();
+            out->passes_end = position(&r);
+            break;
+        case RECORD_END:
+            if (end_passes != (unsigned long)out->passes || end_ticks != (unsigned long)out->ticks)
+                return damaged(error, "counts of its end do not match its passes", record);
+            if (need(&r, 1))
+                return damaged(error, "data after its end", position(&r));
+            return !r.read_errno || ended(&r, "", error);
+        case RECORD_CUT:
+            if (out->passes == 0) {
+                *error = "truncated: the file ends before its first whole pass";
+                return false;
+            }
+            out->cut_short = true;
+            return true;
+        case RECORD_BAD: return false;
+        }
+    }
 }
 
-bool read_replay(const char *file, replay *out, std::string *error)
+// Why a file that is not a plain file is no replay.
+static std::string not_a_file(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is not a file";
+}
+
+bool open_replay(const char *file, replay *out, std::string *error)
 {
     *out = replay();
-    std::vector<unsigned char> bytes;
-    if (!read_whole_file(file, &bytes, error))
+    // Never wait on a FIFO's writer: its type is looked at first.
+    errno = 0;
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno == ENOENT ? "missing" : std::strerror(errno);
         return false;
-    cursor c{bytes.data(), bytes.size(), 0};
-    if (!read_header(c, out, error))
-        return false;
-    const bool mouse = out->program == REPLAY_MOUSE_PROGRAM;
-    for (;;) {
-        const long whole = (long)out->passes.size();
-        if (!c.has(1))
-            return truncated(error, whole);
-        size_t record = c.at;
-        unsigned tag = c.u8();
-        if (tag == 'E')
-            return read_end(c, *out, record, error);
-        if (tag != 'P')
-            return damaged(error, "not a pass", record);
-        replay_pass pass;
-        if (!read_pass(c, mouse, whole, record, &pass, error))
-            return false;
-        out->ticks += (long)pass.ticks.size();
-        out->passes.push_back(std::move(pass));
     }
+    auto source = std::make_shared<replay_source>();
+    source->fd = fd;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = not_a_file(st.st_mode);
+        return false;
+    }
+    if (st.st_size > MAX_REPLAY_BYTES) {
+        *error = "too large to be a replay";
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out->file = file;
+    out->source = source;
+    if (!check_replay(out, error)) {
+        *out = replay();
+        return false;
+    }
+    return true;
+}
+
+bool open_replay_bytes(std::vector<unsigned char> bytes, const char *name, replay *out, std::string *error)
+{
+    *out = replay();
+    if ((long long)bytes.size() > MAX_REPLAY_BYTES) {
+        *error = "too large to be a replay";
+        return false;
+    }
+    auto source = std::make_shared<replay_source>();
+    source->bytes = std::move(bytes);
+    out->file = name;
+    out->source = source;
+    if (!check_replay(out, error)) {
+        *out = replay();
+        return false;
+    }
+    return true;
+}
+
+void start_reading_replay(replay_reader *r, const replay *rec)
+{
+    std::vector<unsigned char> buffer = std::move(r->buffer);  // kept from one play to the next
+    *r = replay_reader();
+    r->buffer = std::move(buffer);
+    r->rec = rec;
+    r->next = rec ? rec->first_pass : 0;
+}
+
+replay_read read_replay_pass(replay_reader *r, replay_pass *pass, std::string *error)
+{
+    if (!r->rec || r->done || r->passes >= r->rec->passes) {
+        r->done = true;
+        return REPLAY_READ_END;
+    }
+    unsigned long end_passes = 0, end_ticks = 0;
+    record_read got = read_record(r, r->rec->program == REPLAY_MOUSE_PROGRAM, pass, &end_passes, &end_ticks, error);
+    if (got == RECORD_PASS) {
+        r->passes++;
+        r->ticks += (long)pass->ticks.size();
+        return REPLAY_READ_PASS;
+    }
+    r->done = true;
+    if (got == RECORD_CUT)
+        *error = "it now ends after " + std::to_string(r->passes) + " whole passes";
+    else if (got == RECORD_END)
+        *error = "its end now comes after " + std::to_string(r->passes) + " passes";
+    return REPLAY_READ_FAILED;
+}
+
+std::string replay_data_differences(const std::vector<replay_data_file> &recorded,
+                                    const std::vector<replay_data_file> &now)
+{
+    if (recorded.empty())
+        return "";
+    std::string said;
+    auto say_one = [&said](const std::string &name, const char *what) {
+        said += (said.empty() ? "" : ", ") + name + " " + what;
+    };
+    auto find = [](const std::vector<replay_data_file> &files, const std::string &name) {
+        for (const replay_data_file &f : files)
+            if (f.name == name)
+                return &f;
+        return (const replay_data_file *)nullptr;
+    };
+    for (const replay_data_file &then : recorded) {
+        const replay_data_file *f = find(now, then.name);
+        if (!f)
+            say_one(then.name, "is not read by this game");
+        else if (then.size == REPLAY_FILE_MISSING && f->size != REPLAY_FILE_MISSING)
+            say_one(then.name, "was missing when recorded");
+        else if (then.size != REPLAY_FILE_MISSING && f->size == REPLAY_FILE_MISSING)
+            say_one(then.name, "is missing");
+        else if (then.size != f->size || then.hash != f->hash)
+            say_one(then.name, "differs");
+    }
+    for (const replay_data_file &f : now)
+        if (!find(recorded, f.name))
+            say_one(f.name, "was not recorded");
+    return said;
 }
 
 bool replay_picture(const replay_pass &pass, unsigned char *picture)
@@ -235,7 +490,7 @@ bool replay_picture(const replay_pass &pass, unsigned char *picture)
     if (!(pass.keys & REPLAY_PICTURE))
         return false;
     std::memset(picture, 0, CAMERA_BYTES);
-    // The runs were checked when the file was read.
+    // The runs were checked when the pass was read.
     const std::vector<unsigned char> &p = pass.picture;
     size_t at = 0;
     unsigned runs = p[at] | (p[at + 1] << 8);
@@ -286,98 +541,4 @@ void encode_replay_picture(const unsigned char *picture, std::vector<unsigned ch
     }
     (*runs)[0] = (unsigned char)(count & 255);
     (*runs)[1] = (unsigned char)(count >> 8);
-}
-
-static void put16(std::vector<unsigned char> *b, unsigned v)
-{
-    b->push_back((unsigned char)(v & 255));
-    b->push_back((unsigned char)((v >> 8) & 255));
-}
-
-static void put32(std::vector<unsigned char> *b, unsigned long v)
-{
-    for (int i = 0; i < 4; i++)
-        b->push_back((unsigned char)((v >> (8 * i)) & 255));
-}
-
-static void write_bytes(replay_writer *w, const std::vector<unsigned char> &b)
-{
-    if (w->failed || !w->file)
-        return;
-    if (std::fwrite(b.data(), 1, b.size(), w->file) != b.size()) {
-        std::fprintf(stderr, "cannot write the replay %s: %s; the recording stops here\n", w->name.c_str(),
-                     std::strerror(errno));
-        w->failed = true;
-    }
-}
-
-bool start_replay(replay_writer *w, const char *file, int program, int start_level, unsigned seed,
-                  std::string *error)
-{
-    *w = replay_writer();
-    errno = 0;
-    w->file = std::fopen(file, "wb");
-    if (!w->file) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    w->name = file;
-    w->program = program;
-    std::vector<unsigned char> head(MAGIC, MAGIC + sizeof MAGIC);
-    put16(&head, REPLAY_VERSION);
-    head.push_back((unsigned char)program);
-    head.push_back((unsigned char)start_level);
-    put32(&head, seed);
-    put32(&head, 0);
-    write_bytes(w, head);
-    return true;
-}
-
-void write_replay_pass(replay_writer *w, const replay_pass &pass)
-{
-    if (!w->file || w->failed)
-        return;
-    std::vector<unsigned char> b;
-    b.push_back('P');
-    size_t count = pass.ticks.size();
-    int keys = pass.keys & (REPLAY_KEY_S | REPLAY_KEY_A | REPLAY_KEY_Y);
-    bool picture = w->program == REPLAY_CAMERA_PROGRAM && (pass.keys & REPLAY_PICTURE) && pass.picture.size() >= 2;
-    b.push_back((unsigned char)(keys | (picture ? REPLAY_PICTURE : 0)));
-    put32(&b, (unsigned long)count);
-    for (size_t i = 0; i < count; i++) {
-        const replay_tick &t = pass.ticks[i];
-        unsigned q = t.key_q ? 0x80 : 0;
-        if (w->program == REPLAY_MOUSE_PROGRAM) {
-            put16(&b, (unsigned)(short)t.pointer_x);
-            put16(&b, (unsigned)(short)t.pointer_y);
-            b.push_back((unsigned char)((t.buttons & 3) | q));
-        } else {
-            b.push_back((unsigned char)q);
-        }
-    }
-    if (picture)
-        b.insert(b.end(), pass.picture.begin(), pass.picture.end());
-    write_bytes(w, b);
-    if (!w->failed) {
-        w->passes++;
-        w->ticks += (long)count;
-    }
-}
-
-bool finish_replay(replay_writer *w)
-{
-    if (!w->file)
-        return false;
-    std::vector<unsigned char> end;
-    end.push_back('E');
-    put32(&end, (unsigned long)w->passes);
-    put32(&end, (unsigned long)w->ticks);
-    write_bytes(w, end);
-    bool ok = !w->failed;
-    if (std::fclose(w->file) != 0 && ok) {
-        std::fprintf(stderr, "cannot write the replay %s: %s\n", w->name.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    w->file = nullptr;
-    return ok;
 }

@@ -47,7 +47,7 @@ TEST_P(GoldenRoutes, ReplayShowsTheGoldenFrames)
     const std::string stem = std::string(GLOW_GOLDEN_DIR) + "/" + route_stem(r);
     replay rec;
     std::string error;
-    ASSERT_TRUE(read_replay((stem + ".glr").c_str(), &rec, &error)) << stem << ".glr: " << error;
+    ASSERT_TRUE(open_replay((stem + ".glr").c_str(), &rec, &error)) << stem << ".glr: " << error;
     std::vector<unsigned long long> golden;
     ASSERT_TRUE(read_pass_hashes(stem + ".hashes", &golden)) << stem << ".hashes";
     std::vector<long> golden_at = golden_passes((long)golden.size());
@@ -55,7 +55,7 @@ TEST_P(GoldenRoutes, ReplayShowsTheGoldenFrames)
     ASSERT_EQ(golden_frames.size(), golden_at.size()) << stem << ".png";
 
     headless_run run;
-    play_replay_headless(rec, "", golden_at, &run);
+    play_replay_headless(rec, "", golden_at, true, &run);
     EXPECT_EQ(run.frame_hashes.size(), golden.size()) << "passes played";
 
     long first = -1;
@@ -84,7 +84,7 @@ TEST_P(GoldenRoutes, ReplayShowsTheGoldenFrames)
         destroy_bitmap(b);
     if (first >= 0) {
         headless_run again;
-        play_replay_headless(rec, "", {first}, &again);
+        play_replay_headless(rec, "", {first}, true, &again);
         std::string where = "the frames differ first at pass " + std::to_string(first);
         if (first < (long)run.pass_first_tick.size())
             where += " (tick " + std::to_string(run.pass_first_tick[first]) + ")";

@@ -40,14 +40,14 @@ int main(int argc, char **argv)
         }
         replay rec;
         std::string error;
-        if (!read_replay((stem + ".glr").c_str(), &rec, &error)) {
+        if (!open_replay((stem + ".glr").c_str(), &rec, &error)) {
             std::fprintf(stderr, "%s: the replay just written cannot be read: %s\n", route_stem(r).c_str(),
                          error.c_str());
             failures++;
             continue;
         }
         headless_run run;
-        play_replay_headless(rec, "", golden_passes((long)rec.passes.size()), &run);
+        play_replay_headless(rec, "", golden_passes(rec.passes), true, &run);
         char comment[160];
         std::snprintf(comment, sizeof comment, "%s, seed %u: %zu passes, %ld ticks, frames %016llx",
                       route_stem(r).c_str(), r.seed, run.frame_hashes.size(), run.ticks,

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "state/files.h"
+#include "game/fingerprint.h"
 #include "game/pass.h"
 #include "game/records.h"
 #include "state/input.h"
@@ -48,7 +49,7 @@ std::string record_route(const golden_route &r, const std::string &file)
 
     replay_writer w;
     std::string error;
-    if (!start_replay(&w, file.c_str(), REPLAY_MOUSE_PROGRAM, r.from, r.seed, &error))
+    if (!start_replay(&w, file.c_str(), REPLAY_MOUSE_PROGRAM, r.from, r.seed, game_data_fingerprint(), true, &error))
         return "cannot write " + file + ": " + error;
     std::srand(r.seed);
     current_level = r.from;

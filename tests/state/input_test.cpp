@@ -189,7 +189,7 @@ TEST_F(Input, ARecordedGameReplaysToTheSameReads)
         use_live_input();
         replay_writer w;
         std::string error;
-        ASSERT_TRUE(start_replay(&w, "game.glr", p.program, 1, 7u, &error)) << error;
+        ASSERT_TRUE(start_replay(&w, "game.glr", p.program, 1, 7u, {}, false, &error)) << error;
         record_input(&w);
         std::vector<std::vector<reads>> live_reads;
         std::vector<std::vector<unsigned char>> pictures;
@@ -215,8 +215,8 @@ TEST_F(Input, ARecordedGameReplaysToTheSameReads)
         ASSERT_TRUE(finish_replay(&w));
 
         replay rec;
-        ASSERT_TRUE(read_replay("game.glr", &rec, &error)) << error;
-        ASSERT_EQ(rec.passes.size(), script.size());
+        ASSERT_TRUE(open_replay("game.glr", &rec, &error)) << error;
+        ASSERT_EQ(rec.passes, (long)script.size());
 
         // Replayed: Allegro says something else entirely, and is not read.
         put_hands({600, 400, 3, 1, 1, 1, 1});
@@ -247,13 +247,22 @@ TEST_F(Input, ARecordedGameReplaysToTheSameReads)
     }
 }
 
+// A replay made in memory, played as a file is.
+replay in_memory(const std::vector<replay_pass> &passes)
+{
+    replay rec;
+    std::string error;
+    EXPECT_TRUE(open_replay_bytes(replay_bytes(REPLAY_MOUSE_PROGRAM, 1, 7u, {}, passes), "memory", &rec, &error))
+        << error;
+    return rec;
+}
+
 TEST_F(Input, AReplayPlaysFromItsFirstPassToItsLast)
 {
-    replay rec{};
-    rec.program = REPLAY_MOUSE_PROGRAM;
-    rec.passes.resize(2);
-    rec.passes[0].keys = REPLAY_KEY_S;
-    rec.passes[0].ticks.push_back(replay_tick{5, 6, 1, 1});
+    std::vector<replay_pass> passes(2);
+    passes[0].keys = REPLAY_KEY_S;
+    passes[0].ticks.push_back(replay_tick{5, 6, 1, 1});
+    const replay rec = in_memory(passes);
     const reads nothing = {0, 0, 0, false, false, false, false};
     const reads first_tick = {5, 6, 1, true, false, false, true};
     const reads tick_not_recorded = {0, 0, 0, false, false, false, true};
@@ -287,7 +296,7 @@ TEST_F(Input, AReplayPlaysFromItsFirstPassToItsLast)
     }
 
     // Nothing to play at all.
-    replay empty{};
+    const replay empty = in_memory({});
     use_replay_input(&empty);
     EXPECT_FALSE(take_pass_input());
     use_replay_input(nullptr);

@@ -1,0 +1,58 @@
+// The game files' fingerprint: the names come from the level tables and the
+// font's name; every file is read whole and hashed.
+#include "game/fingerprint.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "state/files.h"
+#include "levels/level_tables.h"
+
+// Every picture of every level, and the font: the files whose bytes reach
+// the frames.
+static std::set<std::string> frame_files()
+{
+    std::set<std::string> names = {GAME_FONT_FILE};
+    for (const level_content &c : level_contents) {
+        names.insert(c.colour_file);
+        names.insert(c.bump_file);
+        for (int i = 0; i < c.sprite_count; i++) {
+            names.insert(c.sprites[i].colour_file);
+            names.insert(c.sprites[i].bump_file);
+        }
+    }
+    return names;
+}
+
+// Its size and 64-bit FNV-1a hash; a file that cannot be read is missing.
+static replay_data_file fingerprint_of(const std::string &name)
+{
+    replay_data_file f{name, REPLAY_FILE_MISSING, 0};
+    std::FILE *in = std::fopen(game_file(name.c_str()).c_str(), "rb");
+    if (!in)
+        return f;
+    unsigned long long size = 0, hash = 1469598103934665603ULL;
+    unsigned char chunk[64 * 1024];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
+        for (size_t i = 0; i < got; i++)
+            hash = (hash ^ chunk[i]) * 1099511628211ULL;
+        size += got;
+    }
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (!failed) {
+        f.size = size;
+        f.hash = hash;
+    }
+    return f;
+}
+
+std::vector<replay_data_file> game_data_fingerprint()
+{
+    std::vector<replay_data_file> files;
+    for (const std::string &name : frame_files())
+        files.push_back(fingerprint_of(name));
+    return files;
+}

@@ -1,0 +1,273 @@
+// Writing replay files.  A recording goes into a new file beside the one
+// asked for, which it replaces once it holds a game, so that a game that
+// never started, or a recording refused, leaves the old file as it was; and
+// what is recorded reaches the file at least once a second, so that a killed
+// game leaves a replay of all but its last second (read as cut short).
+// Also a whole replay made in memory, for tests and tools.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "state/replay.h"
+
+// What is recorded is written at least once a second, and sooner once this
+// much waits.
+enum { WRITE_AT_BYTES = 64 * 1024 };
+
+static void put16(std::vector<unsigned char> *b, unsigned v)
+{
+    b->push_back((unsigned char)(v & 255));
+    b->push_back((unsigned char)((v >> 8) & 255));
+}
+
+static void put32(std::vector<unsigned char> *b, unsigned long v)
+{
+    for (int i = 0; i < 4; i++)
+        b->push_back((unsigned char)((v >> (8 * i)) & 255));
+}
+
+static void put64(std::vector<unsigned char> *b, unsigned long long v)
+{
+    put32(b, (unsigned long)(v & 0xffffffffu));
+    put32(b, (unsigned long)(v >> 32));
+}
+
+// The header and the list of game files, each named once, in order.
+static void put_header(std::vector<unsigned char> *b, int program, int start_level, unsigned seed,
+                       std::vector<replay_data_file> files)
+{
+    b->insert(b->end(), REPLAY_MAGIC, REPLAY_MAGIC + sizeof REPLAY_MAGIC);
+    put16(b, REPLAY_VERSION);
+    b->push_back((unsigned char)program);
+    b->push_back((unsigned char)start_level);
+    put32(b, seed);
+    put32(b, 0);
+    std::sort(files.begin(), files.end(),
+              [](const replay_data_file &x, const replay_data_file &y) { return x.name < y.name; });
+    files.erase(std::unique(files.begin(), files.end(),
+                            [](const replay_data_file &x, const replay_data_file &y) { return x.name == y.name; }),
+                files.end());
+    b->push_back('D');
+    put16(b, (unsigned)files.size());
+    for (const replay_data_file &f : files) {
+        b->push_back((unsigned char)f.name.size());
+        b->insert(b->end(), f.name.begin(), f.name.end());
+        put64(b, f.size);
+        put64(b, f.hash);
+    }
+}
+
+static void put_pass(std::vector<unsigned char> *b, int program, const replay_pass &pass)
+{
+    b->push_back('P');
+    size_t count = pass.ticks.size();
+    int keys = pass.keys & (REPLAY_KEY_S | REPLAY_KEY_A | REPLAY_KEY_Y);
+    bool picture = program == REPLAY_CAMERA_PROGRAM && (pass.keys & REPLAY_PICTURE) && pass.picture.size() >= 2;
+    b->push_back((unsigned char)(keys | (picture ? REPLAY_PICTURE : 0)));
+    put32(b, (unsigned long)count);
+    for (const replay_tick &t : pass.ticks) {
+        unsigned q = t.key_q ? 0x80 : 0;
+        if (program == REPLAY_MOUSE_PROGRAM) {
+            put16(b, (unsigned)(short)t.pointer_x);
+            put16(b, (unsigned)(short)t.pointer_y);
+            b->push_back((unsigned char)((t.buttons & 3) | q));
+        } else {
+            b->push_back((unsigned char)q);
+        }
+    }
+    if (picture)
+        b->insert(b->end(), pass.picture.begin(), pass.picture.end());
+}
+
+static void put_end(std::vector<unsigned char> *b, long passes, long ticks)
+{
+    b->push_back('E');
+    put32(b, (unsigned long)passes);
+    put32(b, (unsigned long)ticks);
+}
+
+std::vector<unsigned char> replay_bytes(int program, int start_level, unsigned seed,
+                                        const std::vector<replay_data_file> &data_files,
+                                        const std::vector<replay_pass> &passes)
+{
+    std::vector<unsigned char> b;
+    put_header(&b, program, start_level, seed, data_files);
+    long ticks = 0;
+    for (const replay_pass &p : passes) {
+        put_pass(&b, program, p);
+        ticks += (long)p.ticks.size();
+    }
+    put_end(&b, (long)passes.size(), ticks);
+    return b;
+}
+
+// Why something that is not a plain file cannot take a recording.
+static std::string not_a_file(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder, not a file";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    return "it is not a file";
+}
+
+// Whether a recording may replace what file is now: nothing, an empty file,
+// a replay, or anything at all when replace_any.
+static bool may_replace(const char *file, bool replace_any, std::string *error)
+{
+    struct stat st;
+    if (stat(file, &st) != 0)
+        return true;  // nothing there; creating the new file beside it says what else is wrong
+    if (!S_ISREG(st.st_mode)) {
+        *error = not_a_file(st.st_mode);
+        return false;
+    }
+    if (st.st_size == 0 || replace_any)
+        return true;
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::string("it cannot be read to see what it holds: ") + std::strerror(errno);
+        return false;
+    }
+    char magic[sizeof REPLAY_MAGIC];
+    ssize_t got = read(fd, magic, sizeof magic);
+    close(fd);
+    if (got == (ssize_t)sizeof magic && std::memcmp(magic, REPLAY_MAGIC, sizeof magic) == 0)
+        return true;
+    *error = "it is not a glowmites replay, and would be lost (--force replaces it)";
+    return false;
+}
+
+// The recording stops: said once, with the reason.  A new file that never
+// replaced the one asked for is removed.
+static void stop_recording(replay_writer *w, int err)
+{
+    std::fprintf(stderr, "cannot write the replay %s: %s; the recording stops here (the game goes on)\n",
+                 w->name.c_str(), std::strerror(err));
+    w->failed = true;
+    w->pending.clear();
+    if (w->fd >= 0)
+        close(w->fd);
+    w->fd = -1;
+    if (!w->temporary.empty())
+        unlink(w->temporary.c_str());
+    w->temporary.clear();
+}
+
+// Hands what is pending to the file; with sync, to the disk as well.
+static void write_pending(replay_writer *w, bool sync)
+{
+    size_t done = 0;
+    while (done < w->pending.size()) {
+        ssize_t n = write(w->fd, w->pending.data() + done, w->pending.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            stop_recording(w, n < 0 ? errno : EIO);
+            return;
+        }
+        done += (size_t)n;
+    }
+    w->pending.clear();
+    if (sync) {
+        if (fdatasync(w->fd) != 0 && errno != EINVAL) {
+            stop_recording(w, errno);
+            return;
+        }
+        w->last_sync = std::chrono::steady_clock::now();
+    }
+}
+
+// The new file replaces the one asked for.
+static void replace_target(replay_writer *w)
+{
+    if (std::rename(w->temporary.c_str(), w->name.c_str()) != 0) {
+        stop_recording(w, errno);
+        return;
+    }
+    w->temporary.clear();
+}
+
+bool start_replay(replay_writer *w, const char *file, int program, int start_level, unsigned seed,
+                  const std::vector<replay_data_file> &data_files, bool replace_any, std::string *error)
+{
+    *w = replay_writer();
+    if (!may_replace(file, replace_any, error))
+        return false;
+    // ".NAME.XXXXXX" in the same folder: renamed over NAME, never copied.
+    const std::string target = file;
+    const size_t slash = target.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+    int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    // The permissions a file made the plain way would have.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    w->fd = fd;
+    w->name = file;
+    w->temporary = temporary;
+    w->program = program;
+    w->last_sync = std::chrono::steady_clock::now();
+    put_header(&w->pending, program, start_level, seed, data_files);
+    return true;
+}
+
+void write_replay_pass(replay_writer *w, const replay_pass &pass)
+{
+    if (w->fd < 0 || w->failed)
+        return;
+    put_pass(&w->pending, w->program, pass);
+    w->passes++;
+    w->ticks += (long)pass.ticks.size();
+    if (!w->temporary.empty()) {
+        // The first pass: the recording holds a game now.
+        write_pending(w, true);
+        if (!w->failed)
+            replace_target(w);
+    } else if (std::chrono::steady_clock::now() - w->last_sync >= std::chrono::seconds(1)) {
+        write_pending(w, true);
+    } else if (w->pending.size() >= WRITE_AT_BYTES) {
+        write_pending(w, false);
+    }
+}
+
+bool finish_replay(replay_writer *w)
+{
+    if (w->fd < 0)
+        return false;
+    put_end(&w->pending, w->passes, w->ticks);
+    write_pending(w, true);
+    // A game that ended before its first pass is still a game, of no passes.
+    if (!w->failed && !w->temporary.empty())
+        replace_target(w);
+    if (w->fd >= 0) {
+        int fd = w->fd;
+        w->fd = -1;
+        if (close(fd) != 0)
+            stop_recording(w, errno);
+    }
+    return !w->failed;
+}
+
+void cancel_replay(replay_writer *w)
+{
+    if (w->fd >= 0)
+        close(w->fd);
+    w->fd = -1;
+    if (!w->temporary.empty())
+        unlink(w->temporary.c_str());
+    w->temporary.clear();
+    w->pending.clear();
+}
