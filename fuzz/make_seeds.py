@@ -439,6 +439,18 @@ def main():
         if len(b) <= 8192:
             write(folders["replay"], name, b)
     write(folders["replay"], "camera.glr", camera_replay())
+    # Format 2, naming game files; and recordings cut short, inside a pass
+    # and before the end.
+    with open(os.path.join(args.replays, names[0]), "rb") as f:
+        b = f.read()
+    header, passes, mouse = replay_passes(b)
+    files = b"D" + struct.pack("<H", 3)
+    for name, size in ((b"font.bmp", 2102), (b"level1_b.bmp", 2 ** 64 - 1), (b"sprite_b.bmp", 11574)):
+        files += bytes((len(name),)) + name + struct.pack("<QQ", size, 0 if size == 2 ** 64 - 1 else size * 7)
+    format2 = header[:8] + struct.pack("<H", 2) + header[10:20] + files
+    write(folders["replay"], "format2.glr", replay_file(format2, passes[:30], mouse))
+    write(folders["replay"], "format2_cut_in_a_pass.glr", format2 + b"".join(passes[:20]) + passes[20][:3])
+    write(folders["replay"], "camera_cut_before_its_end.glr", camera_replay()[:-9])
 
     # Camera pictures of the sizes and layouts a capture may give.
     seeds = {

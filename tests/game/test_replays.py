@@ -4,15 +4,23 @@ a death and its restart; glowmites-camera watching a picture source with a
 moving bright spot), then replayed headless twice: both runs give the same
 frame hash, and the screenshots taken while recording (S held) equal the
 replayed frames of the same passes.  The mouse game is also replayed in the
-game's window, which shows the same frames.  Bad replays are refused with
-one line and status 2."""
+game's window, which shows the same frames.  A killed recording plays its
+whole passes; one that cannot be written ends the game with status 3.  Bad
+replays are refused with one line and status 2, and so are recordings that
+would replace what is not a replay; a replay cut short plays, saying so.  A
+replay played on other game files says which (status 4 with --check-data).
+Replays of millions of passes, or of one pass claiming millions of ticks,
+are read in little memory and end on a signal or Escape."""
 
 import filecmp
 import os
 import re
+import select
 import shutil
+import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -28,8 +36,11 @@ SUMMARY = re.compile(r"^timedemo (.*): (\d+) passes, (\d+) ticks, [0-9.]+ s, [0-
                      r"\(99th percentile [0-9.]+ us\), frames ([0-9a-f]{16})$")
 
 
-def timedemo(program, replay_file, frames=None, cwd=None):
-    args = [program, "--replay", replay_file, "--timedemo"]
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
+
+
+def timedemo(program, replay_file, frames=None, cwd=None, extra=()):
+    args = [program, "--replay", replay_file, "--timedemo", *extra]
     if frames:
         args += ["--frames", frames]
     env = dict(os.environ)
@@ -119,10 +130,19 @@ class RecordAndReplay(XvfbTest):
         self.assertEqual(press_escape(x, game), 0, game.stderr())
 
         header, passes = self.check_replay(PROGRAMS["mouse"], game, record)
-        self.assertEqual((header["version"], header["program"], header["start_level"]), (1, 1, 1))
+        self.assertEqual((header["version"], header["program"], header["start_level"]), (2, 1, 1))
+        self.assertFalse(header["cut_short"])
+        # The game files the frames depend on: the pictures and the font,
+        # not the music and sounds.
+        pictures = sorted(n for n in os.listdir(DATA) if n.endswith(".bmp"))
+        self.assertEqual(sorted(header["files"]), pictures)
+        for name in ("level1_b.bmp", "font.bmp"):
+            self.assertEqual(header["files"][name][0], os.path.getsize(os.path.join(DATA, name)), name)
         # Inputs only: a few bytes per tick.
         ticks = sum(p["ticks"] for p in passes)
-        self.assertLess(os.path.getsize(record), 30 + 6 * len(passes) + 5 * ticks + 10)
+        self.assertLess(os.path.getsize(record), header["first_pass"] + 6 * len(passes) + 5 * ticks + 10)
+        self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [],
+                         "nothing is left beside the recording")
 
         # The same replay in the game's window, at the game's pace.
         window_frames = os.path.join(self.work, "window")
@@ -167,9 +187,62 @@ class RecordAndReplay(XvfbTest):
         self.assertTrue(any(p["keys"] & replays.PICTURE for p in passes))
 
 
+    def record_a_while(self, record, run_as=(), seconds=2.0):
+        """Starts the mouse program recording into record, in a window, and
+        moves the pointer about for a while; the game."""
+        game = Game(PROGRAMS["mouse"], self.x.env(), data_dir=DATA, args=["--window", "--record", record],
+                    run_as=run_as)
+        self.games.append(game)
+        self.x.xdotool("mousemove", "320", "240")
+        self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for x, y in (("200", "100"), ("420", "300")):
+                self.x.xdotool("mousemove", x, y)
+                time.sleep(0.1)
+        return game
+
+    def test_a_killed_recording_plays_its_whole_passes(self):
+        record = os.path.join(self.work, "k.glr")
+        game = self.record_a_while(record)
+        game.kill()  # SIGKILL: nothing of the game's own ending runs
+        header, passes = replays.read_replay(record)
+        self.assertTrue(header["cut_short"])
+        self.assertGreater(len(passes), 0)
+        self.assertEqual([n for n in os.listdir(self.work) if n.startswith(".")], [])
+        done = timedemo(PROGRAMS["mouse"], record)
+        err = done.stderr.decode()
+        self.assertEqual(done.returncode, 0, err)
+        self.assertEqual(err.count("it was cut short"), 1, err)
+        self.assertIn("the replay %s ends after %d whole passes without its end: it was cut short"
+                      % (record, len(passes)), err)
+        self.assertIn("timedemo %s: %d passes," % (record, len(passes)), err)
+
+    def test_a_recording_that_cannot_be_written_on_ends_with_status_3(self):
+        # The largest file the game may write stands for a full disk.  It
+        # bounds the console's files too, which stay far below it.
+        record = os.path.join(self.work, "k.glr")
+        limit = [sys.executable, "-c",
+                 "import os, resource, signal, sys\n"
+                 "signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+                 "resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))\n"
+                 "os.execv(sys.argv[1], sys.argv[1:])\n"]
+        game = self.record_a_while(record, run_as=limit, seconds=0)
+        self.assertTrue(wait_until(lambda: "cannot write the replay" in game.stderr(), game=game),
+                        game.stderr())
+        time.sleep(0.5)  # the game goes on
+        self.assertEqual(press_escape(self.x, game), 3, game.stderr())
+        self.assertEqual(game.stderr().count("cannot write the replay %s: File too large; "
+                                             "the recording stops here (the game goes on)\n" % record), 1,
+                         game.stderr())
+        header, passes = replays.read_replay(record)
+        self.assertTrue(header["cut_short"])
+        self.assertEqual(timedemo(PROGRAMS["mouse"], record).returncode, 0)
+
+
 def replay_bytes(program, passes):
-    """A small valid replay: program 1 (mouse) or 0 (camera), passes of
-    (keys, ticks)."""
+    """A small valid replay in format 1: program 1 (mouse) or 0 (camera),
+    passes of (keys, ticks)."""
     body = b"GLOWRPLY" + struct.pack("<HBBII", 1, program, 1, 12345, 0)
     ticks = 0
     for keys, count in passes:
@@ -179,67 +252,258 @@ def replay_bytes(program, passes):
     return body + b"E" + struct.pack("<II", len(passes), ticks)
 
 
+def without_display():
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    return env
+
+
 class BadReplays(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-badreplay-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
     def test_bad_replays_are_one_line_and_status_2(self):
-        work = tempfile.mkdtemp(prefix="glowmites-badreplay-")
-        try:
-            good = {1: replay_bytes(1, [(0, 1), (1, 2), (0, 0)]),
-                    0: replay_bytes(0, [(0, 1), (0, 3)])}
-            cases = []
-            for program, name in ((1, "mouse"), (0, "camera")):
-                data = good[program]
-                other = PROGRAMS["camera" if program == 1 else "mouse"]
-                mine = PROGRAMS[name]
-                cases += [
-                    (mine, None, "missing"),
-                    (mine, b"", "not a glowmites replay"),
-                    (mine, data[:5], "truncated"),
-                    (mine, data[:20], "truncated"),
-                    (mine, data[:27], "truncated"),
-                    (mine, data[:-1], "truncated"),
-                    (mine, data[:-9], "truncated"),
-                    (mine, b"BM" + b"\0" * 60, "not a glowmites replay"),
-                    (mine, data[:8] + struct.pack("<H", 2) + data[10:], "newer glowmites"),
-                    (mine, data + b"x", "damaged"),
-                    (mine, data[:20] + b"Q" + data[21:], "damaged"),
-                    (other, data, "recorded by glowmites-" + name),
-                ]
-            for n, (program, data, said) in enumerate(cases):
-                path = os.path.join(work, "replay%02d.glr" % n)
-                if data is not None:
-                    with open(path, "wb") as f:
-                        f.write(data)
-                for extra in ([], ["--timedemo"]):
-                    with self.subTest(case=n, program=os.path.basename(program), said=said, extra=extra):
-                        env = dict(os.environ)
-                        env.pop("DISPLAY", None)
-                        done = subprocess.run([program, "--replay", path, *extra], env=env,
-                                              capture_output=True, timeout=DEADLINE)
-                        err = done.stderr.decode()
-                        self.assertEqual(done.returncode, 2, err)
-                        self.assertEqual(done.stdout, b"")
-                        self.assertEqual(err.count("\n"), 1, err)
-                        self.assertIn(path, err)
-                        self.assertIn(said, err)
-            # The good ones play.
-            for program, name in ((1, "mouse"), (0, "camera")):
-                path = os.path.join(work, name + ".glr")
+        work = self.work
+        good = {1: replay_bytes(1, [(0, 1), (1, 2), (0, 0)]),
+                0: replay_bytes(0, [(0, 1), (0, 3)])}
+        fifo = os.path.join(work, "fifo.glr")
+        os.mkfifo(fifo)
+        cases = []
+        for program, name in ((1, "mouse"), (0, "camera")):
+            data = good[program]
+            other = PROGRAMS["camera" if program == 1 else "mouse"]
+            mine = PROGRAMS[name]
+            cases += [
+                (mine, None, "missing"),
+                (mine, b"", "not a glowmites replay"),
+                (mine, data[:5], "truncated"),
+                (mine, data[:20], "truncated: the file ends before its first whole pass"),
+                (mine, data[:24], "truncated"),
+                (mine, b"BM" + b"\0" * 60, "not a glowmites replay"),
+                (mine, data[:8] + struct.pack("<H", 3) + data[10:], "newer glowmites"),
+                (mine, data + b"x", "damaged"),
+                (mine, data[:20] + b"Q" + data[21:], "damaged"),
+                (mine, data[:22] + b"\x1f" + data[23:], "damaged: a pass of 31 ticks"),
+                (mine, fifo, "it is a FIFO, not a file"),
+                (mine, work, "it is a folder, not a file"),
+                (mine, "/proc/self/cmdline", "not a glowmites replay"),
+                (other, data, "recorded by glowmites-" + name),
+            ]
+        for n, (program, data, said) in enumerate(cases):
+            path = os.path.join(work, "replay%02d.glr" % n)
+            if isinstance(data, str):
+                path = data
+            elif data is not None:
                 with open(path, "wb") as f:
-                    f.write(good[program])
+                    f.write(data)
+            for extra in ([], ["--timedemo"]):
+                with self.subTest(case=n, program=os.path.basename(program), said=said, extra=extra):
+                    done = subprocess.run([program, "--replay", path, *extra], env=without_display(),
+                                          capture_output=True, timeout=DEADLINE)
+                    err = done.stderr.decode()
+                    self.assertEqual(done.returncode, 2, err)
+                    self.assertEqual(done.stdout, b"")
+                    self.assertEqual(err.count("\n"), 1, err)
+                    self.assertIn(path, err)
+                    self.assertIn(said, err)
+        # The good ones play.
+        for program, name in ((1, "mouse"), (0, "camera")):
+            path = os.path.join(work, name + ".glr")
+            with open(path, "wb") as f:
+                f.write(good[program])
+            done = timedemo(PROGRAMS[name], path)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertRegex(done.stderr.decode(), r"timedemo .*: \d+ passes")
+            self.assertNotIn("cut short", done.stderr.decode())
+
+    def test_a_replay_cut_short_plays_its_whole_passes_and_says_so(self):
+        mouse = replay_bytes(1, [(0, 1), (1, 2), (0, 0)])
+        camera = replay_bytes(0, [(0, 1), (0, 3)])
+        # (program, bytes, whole passes): cut inside a pass, before the end,
+        # inside the end.
+        cases = [("mouse", mouse[:35], 1), ("mouse", mouse[:-9], 3), ("mouse", mouse[:-1], 3),
+                 ("camera", camera[:27], 1), ("camera", camera[:30], 1), ("camera", camera[:-4], 2)]
+        for n, (name, data, whole) in enumerate(cases):
+            with self.subTest(case=n, program=name):
+                path = os.path.join(self.work, "cut%d.glr" % n)
+                with open(path, "wb") as f:
+                    f.write(data)
                 done = timedemo(PROGRAMS[name], path)
-                self.assertEqual(done.returncode, 0, done.stderr)
-                self.assertRegex(done.stderr.decode(), r"timedemo .*: \d+ passes")
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+                err = done.stderr.decode()
+                self.assertEqual(done.returncode, 0, err)
+                self.assertEqual(err.count("cut short"), 1, err)
+                self.assertIn("glowmites-%s: the replay %s ends after %d whole passes without its end: "
+                              "it was cut short\n" % (name, path, whole), err)
+                self.assertIn("timedemo %s: %d passes," % (path, whole), err)
 
     def test_recording_into_a_folder_that_cannot_be_written_is_refused(self):
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([PROGRAMS["mouse"], "--record", "/nonexistent/folder/game.glr"], env=env,
+        done = subprocess.run([PROGRAMS["mouse"], "--record", "/nonexistent/folder/game.glr"], env=without_display(),
                               capture_output=True, timeout=DEADLINE)
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stdout, b"")
         self.assertIn(b"cannot record into /nonexistent/folder/game.glr", done.stderr)
+
+    def test_a_recording_replaces_nothing_but_a_replay_unless_forced_and_never_what_is_no_file(self):
+        notes = os.path.join(self.work, "notes.txt")
+        folder = os.path.join(self.work, "folder")
+        fifo = os.path.join(self.work, "fifo")
+        os.mkdir(folder)
+        os.mkfifo(fifo)
+        # (options, exit status, what standard error says).  Without a
+        # display the game cannot start: a recording it was allowed to make
+        # never replaces the file.
+        cases = [
+            (["--record", notes], 2, "it is not a glowmites replay, and would be lost (--force replaces it)"),
+            (["--record", notes, "--force"], 1, "no display"),
+            (["--record", "/dev/full"], 2, "it is a device, not a file"),
+            (["--record", folder, "--force"], 2, "it is a folder, not a file"),
+            (["--record", fifo, "--force"], 2, "it is a FIFO, not a file"),
+            (["--force"], 2, "--force replaces the file a recording goes into"),
+        ]
+        for args, status, said in cases:
+            with self.subTest(args=args):
+                with open(notes, "w") as f:
+                    f.write("my notes\n")
+                done = subprocess.run([PROGRAMS["mouse"], *args], env=without_display(), capture_output=True,
+                                      timeout=DEADLINE)
+                err = done.stderr.decode()
+                self.assertEqual(done.returncode, status, err)
+                self.assertIn(said, err)
+                if status == 2:
+                    self.assertEqual(done.stdout, b"")
+                    self.assertEqual(err.count("\n"), 1, err)
+                with open(notes) as f:
+                    self.assertEqual(f.read(), "my notes\n")
+                self.assertEqual(sorted(os.listdir(self.work)), ["fifo", "folder", "notes.txt"])
+
+
+class OtherGameFiles(unittest.TestCase):
+    """The golden route from level 1 to 2, given the fingerprint of the game's
+    files, played on those files and on a copy with one byte of one sprite's
+    relief picture changed."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-otherfiles-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_replay_played_on_other_game_files_says_which(self):
+        with open(os.path.join(GOLDEN, "route_1_2.glr"), "rb") as f:
+            route = f.read()
+        with open(os.path.join(GOLDEN, "route_1_2.hashes")) as f:
+            golden_frames = re.search(r"frames ([0-9a-f]{16})", f.readline()).group(1)
+        pictures = [n for n in os.listdir(DATA) if n.endswith(".bmp")]
+        record = os.path.join(self.work, "route_1_2.glr")
+        with open(record, "wb") as f:
+            f.write(replays.with_files(route, replays.fingerprint(DATA, pictures)))
+        other = os.path.join(self.work, "data")
+        shutil.copytree(DATA, other)
+        with open(os.path.join(other, "sprite_b.bmp"), "r+b") as f:
+            # The red byte (the relief's) of the middle of its first 24x20 frame.
+            f.seek(54 + 576 * 10 + 3 * 12 + 2)
+            byte = f.read(1)[0]
+            f.seek(-1, os.SEEK_CUR)
+            f.write(bytes((byte ^ 0x40,)))
+        differs = "glowmites-mouse: the replay %s was recorded with other game files: sprite_b.bmp differs\n" % record
+
+        # (data folder, --check-data, exit status, said, frames as recorded)
+        cases = [(DATA, False, 0, None, True), (DATA, True, 0, None, True),
+                 (other, False, 0, differs, False), (other, True, 4, differs, None)]
+        for data, check, status, said, same in cases:
+            with self.subTest(data=data, check=check):
+                done = timedemo(PROGRAMS["mouse"], record, extra=["--data", data] + (["--check-data"] if check else []))
+                err = done.stderr.decode()
+                self.assertEqual(done.returncode, status, err)
+                self.assertEqual(err.count("other game files"), 1 if said else 0, err)
+                if said:
+                    self.assertIn(said, err)
+                summary = [SUMMARY.match(line) for line in err.splitlines() if line.startswith("timedemo")]
+                if same is None:
+                    self.assertEqual(summary, [], "not played")
+                else:
+                    self.assertEqual(len(summary), 1, err)
+                    self.assertEqual(summary[0].group(4) == golden_frames, same, err)
+
+        # A file missing, and a replay that names no files at all.
+        os.remove(os.path.join(other, "font.bmp"))
+        done = timedemo(PROGRAMS["mouse"], record, extra=["--data", other, "--check-data"])
+        self.assertEqual(done.returncode, 4, done.stderr)
+        self.assertIn(b"other game files: font.bmp is missing, sprite_b.bmp differs\n", done.stderr)
+        done = timedemo(PROGRAMS["mouse"], os.path.join(GOLDEN, "route_1_2.glr"),
+                        extra=["--data", other, "--check-data"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"does not say which game files it was recorded with", done.stderr)
+
+
+def empty_passes(path, count):
+    """A mouse replay of count passes that ran no tick."""
+    with open(path, "wb") as f:
+        f.write(b"GLOWRPLY" + struct.pack("<HBBII", 1, 1, 1, 12345, 0))
+        chunk = b"P\0\0\0\0\0" * 100000
+        for _ in range(count // 100000):
+            f.write(chunk)
+        f.write(b"E" + struct.pack("<II", count // 100000 * 100000, 0))
+
+
+def run_measured(args, interrupt_after=None):
+    """Runs a program without a display; (exit status as subprocess gives it,
+    standard error, its largest resident size in MB).  interrupt_after: SIGINT
+    once it ran that long."""
+    proc = subprocess.Popen(args, env=without_display(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    ready, _, _ = select.select([proc.stderr], [], [], interrupt_after if interrupt_after else DEADLINE * 3)
+    if not ready:
+        os.kill(proc.pid, signal.SIGINT)
+    err = proc.stderr.read().decode()
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, err, usage.ru_maxrss // 1024
+
+
+class LongReplays(XvfbTest):
+    """Replays far longer than any game: memory stays that of one pass, and a
+    signal or Escape ends them."""
+
+    MOST_MB = 160  # a timedemo of the longest level needs some 70 MB
+
+    def setUp(self):
+        super().setUp()
+        self.work = tempfile.mkdtemp(prefix="glowmites-longreplay-")
+
+    def tearDown(self):
+        super().tearDown()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_pass_claiming_200_million_ticks_is_refused_at_once(self):
+        path = os.path.join(self.work, "ticks.glr")
+        with open(path, "wb") as f:
+            f.write(b"GLOWRPLY" + struct.pack("<HBBII", 1, 0, 1, 12345, 0) + b"P\0" + struct.pack("<I", 200000000))
+            f.truncate(26 + 200000000)  # sparse: the ticks (all zero) take no disk
+            f.seek(26 + 200000000)
+            f.write(b"E" + struct.pack("<II", 1, 200000000))
+        status, err, most = run_measured([PROGRAMS["camera"], "--replay", path, "--timedemo"])
+        self.assertEqual(status, 2, err)
+        self.assertIn("damaged: a pass of 200000000 ticks (at most 30) at byte 22", err)
+        self.assertLess(most, self.MOST_MB)
+
+    def test_millions_of_passes_play_in_little_memory_and_end_on_a_signal_or_escape(self):
+        path = os.path.join(self.work, "passes.glr")
+        empty_passes(path, 5000000)  # 30 MB
+        status, err, most = run_measured([PROGRAMS["mouse"], "--data", DATA, "--replay", path, "--timedemo"],
+                                         interrupt_after=3.0)
+        # Ended by SIGINT: in order (128 + 2) or by the signal itself.
+        self.assertIn(status, (128 + signal.SIGINT, -signal.SIGINT), err)
+        self.assertLess(most, self.MOST_MB)
+
+        game = Game(PROGRAMS["mouse"], self.x.env(), data_dir=DATA, args=["--window", "--replay", path])
+        self.games.append(game)
+        self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
+        time.sleep(0.5)
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+        self.assertNotIn("has ended", game.stderr())
 
 
 if __name__ == "__main__":

@@ -1,34 +1,89 @@
-"""Reading glowmites replay files in tests: the header and, per pass, its
-keys and tick count (the format is described in src/state/replay.h)."""
+"""Reading and making glowmites replay files in tests: the header, the game
+files a format 2 replay names, and per pass its keys and tick count (the
+format is described in src/state/replay.h)."""
 
+import os
 import struct
 
 KEY_S, KEY_A, KEY_Y, PICTURE = 1, 2, 4, 128
+MISSING = 2 ** 64 - 1  # the size of a game file that was missing
 
 
 def read_replay(path):
-    """(header dict, list of pass dicts with "keys" and "ticks")."""
+    """(header dict, list of pass dicts with "keys" and "ticks").  The header
+    holds "files" ({name: (size, hash)}, format 2), "first_pass" (where the
+    passes start) and "cut_short" (the file ends without its end)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"GLOWRPLY":
         raise ValueError(path + " is not a replay")
     version, program, start, seed, _ = struct.unpack_from("<HBBII", data, 8)
-    header = {"version": version, "program": program, "start_level": start, "seed": seed}
+    header = {"version": version, "program": program, "start_level": start, "seed": seed, "files": {}}
     at = 20
+    if version >= 2:
+        count = struct.unpack_from("<H", data, at + 1)[0]
+        at += 3
+        for _ in range(count):
+            n = data[at]
+            name = data[at + 1:at + 1 + n].decode()
+            header["files"][name] = struct.unpack_from("<QQ", data, at + 1 + n)
+            at += 1 + n + 16
+    header["first_pass"] = at
     passes = []
     tick_bytes = 5 if program == 1 else 1
     while True:
         tag = data[at:at + 1]
         if tag == b"E":
+            header["cut_short"] = False
             break
         if tag != b"P":
             raise ValueError("damaged at byte %d" % at)
         keys, count = struct.unpack_from("<BI", data, at + 1)
-        at += 6 + count * tick_bytes
+        end = at + 6 + count * tick_bytes
         if keys & PICTURE:
-            runs = struct.unpack_from("<H", data, at)[0]
-            at += 2
+            runs = struct.unpack_from("<H", data, end)[0] if end + 2 <= len(data) else 0
+            end += 2
             for _ in range(runs):
-                at += 3 + data[at + 2]
+                end += 3 + (data[end + 2] if end + 2 < len(data) else 0)
+        if end > len(data):
+            header["cut_short"] = True
+            break
+        at = end
         passes.append({"keys": keys, "ticks": count})
+        if at == len(data):
+            header["cut_short"] = True
+            break
     return header, passes
+
+
+def fnv1a(path):
+    """The 64-bit FNV-1a hash of a file's bytes, as a replay keeps it."""
+    h = 1469598103934665603
+    with open(path, "rb") as f:
+        for byte in f.read():
+            h = ((h ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+def files_record(files):
+    """The list of game files of a format 2 replay: files is {name: (size,
+    hash)}."""
+    out = b"D" + struct.pack("<H", len(files))
+    for name in sorted(files, key=lambda n: n.encode()):
+        out += bytes((len(name),)) + name.encode() + struct.pack("<QQ", *files[name])
+    return out
+
+
+def fingerprint(folder, names):
+    """{name: (size, hash)} of the named files of folder, as a recording
+    there would keep them."""
+    out = {}
+    for name in names:
+        path = os.path.join(folder, name)
+        out[name] = (os.path.getsize(path), fnv1a(path)) if os.path.exists(path) else (MISSING, 0)
+    return out
+
+
+def with_files(format_one, files):
+    """A format 1 replay's bytes made format 2, naming files."""
+    return format_one[:8] + struct.pack("<H", 2) + format_one[10:20] + files_record(files) + format_one[20:]
