@@ -17,12 +17,14 @@
 #include "state/pointer.h"
 #include "state/replay.h"
 #include "state/state.h"
+#include "state/stop.h"
 #include "sound/fsound.h"
 #include "camera/camera.h"
 #include "levels/catalogue.h"
 #include "game/data_search.h"
 #include "game/options.h"
 #include "game/pass.h"
+#include "game/process.h"
 #include "game/records.h"
 #include "game/screenshots.h"
 #include "game/timedemo.h"
@@ -76,10 +78,13 @@ static void start_sound(char *argv0)
 {
     FSOUND_Init(44100, 32, 0);
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
-    glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
+    const std::string glass_file = game_file(GAME_GLASS_FILE);
+    std::string why = "not a sound Allegro can read";
+    if (is_plain_file(glass_file.c_str(), &why))
+        glass = load_wav(glass_file.c_str());
     if (!glass)
-        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
-                     game_file(GAME_GLASS_FILE).c_str());
+        std::fprintf(stderr, "cannot load the sound %s (%s): the burst will be silent\n", glass_file.c_str(),
+                     why.c_str());
     // With no sound device Allegro still "succeeds", with its silent driver
     // and no voices: that is no sound too, and is said as such.
     if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
@@ -108,6 +113,8 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
         std::fprintf(stderr, "cannot start the graphics system: no display?\n");
         return 1;
     }
+    // Allegro has just put in its own handlers: ours again.
+    catch_stop_signals();
 
     say("  keyboard...");
     install_keyboard();
@@ -165,14 +172,14 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     return 0;
 }
 
-// The main loop, until Escape (or the end of a replay).  One pass: the
+// The main loop, until Escape, a stop signal or the end of a replay.  One pass: the
 // frame cleared, the counted ticks, the warp step, the frame composed, the
 // candle finder (camera build), a screenshot while S is held, the pointer
 // dot (mouse build), the stretch onto the screen and the retrace.
 static void main_loop(const game_options &options)
 {
     const bool replaying = current_input_source() == INPUT_REPLAY;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !stop_requested()) {
         if (!take_pass_input()) {
             std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
             break;
@@ -242,6 +249,11 @@ static bool load_replay(const std::string &file, replay *out)
 
 int game_main(int argc, char **argv)
 {
+    // Before any file is opened: no file may become the console, and a
+    // signal ends the game in order from here on.
+    make_standard_files_safe();
+    catch_stop_signals();
+
     // The command line is read, and the game's files found, before the game
     // says anything: without options the console is exactly as it always was.
     game_options options;
@@ -298,6 +310,10 @@ int game_main(int argc, char **argv)
         return status;
     }
     main_loop(options);
+    if (stop_requested())
+        limit_shutdown_time();
     shut_down();
-    return 0;
+    if (stop_requested())
+        return EXIT_SIGNAL_BASE + stop_requested();
+    return EXIT_OK;
 }
