@@ -77,10 +77,12 @@ static void play_back(const replay &rec)
     reset_input();
 }
 
-// Written again: the game files, every whole pass and an end.
+// Written again: the game files, every whole pass and an end (nothing when
+// there was no pass).
 static std::vector<uint8_t> written_again(const replay &rec)
 {
     const std::string copy = scratch_path("copy.glr");
+    std::remove(copy.c_str());
     replay_writer w;
     std::string error;
     FUZZ_CHECK(start_replay(&w, copy.c_str(), rec.program, rec.start_level, rec.seed, rec.data_files, true, &error));
@@ -90,6 +92,10 @@ static std::vector<uint8_t> written_again(const replay &rec)
     while (read_replay_pass(&r, &p, &error) == REPLAY_READ_PASS)
         write_replay_pass(&w, p);
     FUZZ_CHECK(finish_replay(&w));
+    std::FILE *kept = std::fopen(copy.c_str(), "rb");
+    if (!kept)
+        return {};
+    std::fclose(kept);
     return file_bytes(copy);
 }
 
@@ -117,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The format has one spelling for each replay: written again, a replay
     // is the input byte for byte, up to the end of its last whole pass, then
     // its end; a format 1 replay comes back in format 2, without game files.
+    // A replay of no pass is not written at all.
     std::vector<uint8_t> expected;
     if (rec.version == 1) {
         expected.assign(data, data + 20);
@@ -130,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (unsigned long v : {(unsigned long)rec.passes, (unsigned long)rec.ticks})
         for (int i = 0; i < 4; i++)
             expected.push_back((uint8_t)((v >> (8 * i)) & 255));
-    FUZZ_CHECK(written_again(rec) == expected);
+    FUZZ_CHECK(written_again(rec) == (rec.passes > 0 ? expected : std::vector<uint8_t>()));
     return 0;
 }

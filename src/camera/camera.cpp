@@ -17,6 +17,8 @@
 #include <opencv2/videoio.hpp>
 
 #include <allegro.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -33,7 +35,9 @@
 #include <string>
 #include <strings.h>
 #include <thread>
+#include <vector>
 
+#include "state/files.h"
 #include "state/state.h"
 #include "camera/camera_picture.h"
 
@@ -259,6 +263,43 @@ static int file_reader_for(const char *source)
     return cv::CAP_IMAGES;
 }
 
+// OpenCV waits on whatever it opens, and a FIFO among the source's files
+// would hold the game at start-up: every file the source names (for a
+// numbered sequence, every file in its folder its pattern can match) that
+// exists must be a regular file.  false with the reason otherwise.
+static bool source_files_plain(const std::string &source, std::string *why)
+{
+    std::vector<std::string> names;
+    size_t percent = source.find('%');
+    if (percent == std::string::npos) {
+        names.push_back(source);
+    } else {
+        size_t slash = source.rfind('/', percent);
+        std::string folder = slash == std::string::npos ? "." : source.substr(0, slash + 1);
+        std::string prefix = source.substr(slash == std::string::npos ? 0 : slash + 1,
+                                           percent - (slash == std::string::npos ? 0 : slash + 1));
+        size_t conversion = source.find_first_not_of("0123456789", percent + 1);
+        std::string suffix = conversion == std::string::npos ? "" : source.substr(conversion + 1);
+        if (DIR *dir = opendir(folder.c_str())) {
+            while (struct dirent *entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    names.push_back((slash == std::string::npos ? "" : folder) + name);
+            }
+            closedir(dir);
+        }
+    }
+    for (const std::string &name : names) {
+        struct stat st;
+        if (stat(name.c_str(), &st) == 0 && !is_plain_file(name.c_str(), why)) {
+            *why = name + " " + *why;
+            return false;
+        }
+    }
+    return true;
+}
+
 void setup_camera_source(const char *source)
 {
     release_camera();
@@ -270,6 +311,12 @@ void setup_camera_source(const char *source)
         std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera %i\n",
                      source, source_chosen ? "--camera-source" : CAMERA_SOURCE_VARIABLE, camera_index);
 
+    std::string why;
+    if (from_file && !source_files_plain(source, &why)) {
+        std::fprintf(stderr, "the camera pictures cannot be read: %s; the game goes on without the candle\n",
+                     why.c_str());
+        return;
+    }
     try {
         capture = new cv::VideoCapture();
         if (from_file)

@@ -25,11 +25,13 @@ static std::set<std::string> frame_files()
     return names;
 }
 
-// Its size and 64-bit FNV-1a hash; a file that cannot be read is missing.
+// Its size and 64-bit FNV-1a hash; a file that cannot be read (or is no
+// plain file, which the game does not read either) is missing.
 static replay_data_file fingerprint_of(const std::string &name)
 {
     replay_data_file f{name, REPLAY_FILE_MISSING, 0};
-    std::FILE *in = std::fopen(game_file(name.c_str()).c_str(), "rb");
+    std::string why;
+    std::FILE *in = open_plain_file(game_file(name.c_str()).c_str(), &why);
     if (!in)
         return f;
     unsigned long long size = 0, hash = 1469598103934665603ULL;

@@ -25,6 +25,7 @@
 #include "game/fingerprint.h"
 #include "game/options.h"
 #include "game/pass.h"
+#include "game/process.h"
 #include "game/records.h"
 #include "game/screenshots.h"
 #include "game/timedemo.h"
@@ -79,10 +80,13 @@ static void start_sound(char *argv0)
 {
     FSOUND_Init(44100, 32, 0);
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
-    glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
+    const std::string glass_file = game_file(GAME_GLASS_FILE);
+    std::string why = "not a sound Allegro can read";
+    if (is_plain_file(glass_file.c_str(), &why))
+        glass = load_wav(glass_file.c_str());
     if (!glass)
-        std::fprintf(stderr, "cannot load the sound %s: the burst will be silent\n",
-                     game_file(GAME_GLASS_FILE).c_str());
+        std::fprintf(stderr, "cannot load the sound %s (%s): the burst will be silent\n", glass_file.c_str(),
+                     why.c_str());
     // With no sound device Allegro still "succeeds", with its silent driver
     // and no voices: that is no sound too, and is said as such.
     if (!sound_failed && (!digi_driver || digi_driver->id == DIGI_NONE || digi_driver->voices <= 0)) {
@@ -111,6 +115,8 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
         std::fprintf(stderr, "cannot start the graphics system: no display?\n");
         return 1;
     }
+    // Allegro has just put in its own handlers: ours again.
+    catch_stop_signals();
 
     say("  keyboard...");
     install_keyboard();
@@ -168,14 +174,14 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     return 0;
 }
 
-// The main loop, until Escape (or the end of a replay).  One pass: the
+// The main loop, until Escape, a stop signal or the end of a replay.  One pass: the
 // frame cleared, the counted ticks, the warp step, the frame composed, the
 // candle finder (camera build), a screenshot while S is held, the pointer
 // dot (mouse build), the stretch onto the screen and the retrace.
 static void main_loop(const game_options &options)
 {
     const bool replaying = current_input_source() == INPUT_REPLAY;
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !stop_requested()) {
         if (!take_pass_input()) {
             std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
             break;
@@ -246,7 +252,7 @@ static int load_replay(const std::string &file, replay *out)
         return EXIT_REFUSED;
     }
     if (out->cut_short)
-        std::fprintf(stderr, "%s: the replay %s ends after %ld whole passes without its end: it was cut short\n",
+        std::fprintf(stderr, "%s: the replay %s ends early, after %ld whole passes without its end: it was cut short\n",
                      program_name(), file.c_str(), out->passes);
     return EXIT_OK;
 }
@@ -287,6 +293,11 @@ static int timedemo_status(timedemo_outcome outcome)
 
 int game_main(int argc, char **argv)
 {
+    // Before any file is opened: no file may become the console, and a
+    // signal ends the game in order from here on.
+    make_standard_files_safe();
+    catch_stop_signals();
+
     // The command line is read, and the game's files found, before the game
     // says anything: without options the console is exactly as it always was.
     game_options options;
@@ -352,6 +363,12 @@ int game_main(int argc, char **argv)
         return status;
     }
     main_loop(options);
+    if (stop_requested())
+        limit_shutdown_time();
     shut_down();
-    return recording_failed ? EXIT_OUTPUT_FAILED : EXIT_OK;
+    if (recording_failed)
+        return EXIT_OUTPUT_FAILED;
+    if (stop_requested())
+        return EXIT_SIGNAL_BASE + stop_requested();
+    return EXIT_OK;
 }

@@ -7,11 +7,11 @@
 // output failed (EXIT_OUTPUT_FAILED wins: it is the news that matters).
 enum exit_status {
     EXIT_OK = 0,
-    EXIT_START_FAILED = 1,    // no display, no graphics mode, no game files
-    EXIT_REFUSED = 2,         // bad command line, a replay that cannot be played
-    EXIT_OUTPUT_FAILED = 3,   // the replay being recorded or the --frames could not be written
-    EXIT_DATA_DIFFERS = 4,    // --check-data: the replay was recorded on other game files
-    EXIT_SIGNAL_BASE = 128,   // + the signal's number
+    EXIT_START_FAILED = 1,   // no display, no graphics mode, no game files
+    EXIT_REFUSED = 2,        // bad command line, a replay that cannot be played
+    EXIT_OUTPUT_FAILED = 3,  // the replay being recorded or the --frames could not be written
+    EXIT_DATA_DIFFERS = 4,   // --check-data: the replay was recorded on other game files
+    EXIT_SIGNAL_BASE = 128,  // + the signal's number
 };
 
 int game_main(int argc, char **argv);

@@ -24,6 +24,16 @@ static std::string refusal(const std::string &what)
     return std::string(program_name()) + ": " + what + " (see " + program_name() + " --help)";
 }
 
+// What a refusal shows of what was typed, in quotes: only the start of a
+// long value, with its length, never a screenful.
+static std::string quoted(const std::string &typed)
+{
+    const size_t longest = 60;
+    if (typed.size() <= longest)
+        return "\"" + typed + "\"";
+    return "\"" + typed.substr(0, longest) + "...\" (" + std::to_string(typed.size()) + " characters)";
+}
+
 // A whole decimal number from lo to hi, nothing else.
 static bool whole_number(const char *text, int lo, int hi, int *out)
 {
@@ -116,8 +126,8 @@ static bool take_value(const option_row &row, const std::string &value, game_opt
 {
     int number = 0;
     if (row.takes == NUMBER && !whole_number(value.c_str(), row.lo, row.hi, &number)) {
-        *error = refusal(std::string(row.name) + " takes " + row.what + " from " + std::to_string(row.lo) +
-                         " to " + std::to_string(row.hi) + ", not \"" + value + "\"");
+        *error = refusal(std::string(row.name) + " takes " + row.what + " from " + std::to_string(row.lo) + " to " +
+                         std::to_string(row.hi) + ", not " + quoted(value));
         return false;
     }
     if (row.takes == TEXT && value.empty()) {
@@ -162,7 +172,7 @@ int parse_options(int argc, char **argv, game_options *out, std::string *error)
         }
         const option_row *row = option_named(name);
         if (!row) {
-            *error = refusal("unknown option \"" + arg + "\"");
+            *error = refusal("unknown option " + quoted(arg));
             return OPTIONS_BAD;
         }
         if (row->takes == NO_VALUE && inline_value) {

@@ -4,12 +4,29 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+
 #include "state/input.h"
 #include "state/state.h"
 #include "camera/camera.h"
 #include "draw/frame.h"
 #include "levels/warp.h"
 #include "game/tick.h"
+
+static bool stall_said = false;
+
+static void say_stall_once(int due)
+{
+    if (stall_said)
+        return;
+    stall_said = true;
+    std::fprintf(stderr,
+                 "the game was held up for %.1f s (stopped, suspended or in a debugger): the missed time "
+                 "is not played, and no later hold-up is reported\n",
+                 due / (double)TICKS_PER_SECOND);
+}
+
+void reset_stall_report() { stall_said = false; }
 
 void run_pass_ticks()
 {
@@ -23,8 +40,15 @@ void run_pass_ticks()
         return;
     }
     // Every tick the timer counted since the last pass runs now, so the
-    // simulation keeps 30 ticks per second even after a slow pass.
-    while (tim.load() > 0) {
+    // simulation keeps 30 ticks per second even after a slow pass; but a
+    // stall of more than a second (the process stopped, the machine
+    // suspended, a debugger) is not played: the game resumes where it was.
+    int due = tim.load();
+    if (due > MAX_PASS_TICKS) {
+        tim.fetch_sub(due - MAX_PASS_TICKS);
+        say_stall_once(due);
+    }
+    for (int ran = 0; ran < MAX_PASS_TICKS && tim.load() > 0; ran++) {
         timer_proc();
         tim.fetch_sub(1);
     }

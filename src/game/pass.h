@@ -3,9 +3,13 @@
 #ifndef GLOWMITES_GAME_PASS_H
 #define GLOWMITES_GAME_PASS_H
 
-// The ticks of one pass: live, every tick the timer counted; replayed, the
-// ticks the recorded pass ran.
+// The ticks of one pass: live, every tick the timer counted up to a second's
+// worth (MAX_PASS_TICKS; a longer stall is dropped and said once on standard
+// error); replayed, the ticks the recorded pass ran.
 void run_pass_ticks();
+
+// Forgets that a stall was said (tests, and a fresh game).
+void reset_stall_report();
 
 // One pass up to the point a screenshot sees: the frame cleared, the ticks,
 // the warp step, the frame composed and, in the camera build, the candle

@@ -21,6 +21,7 @@
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
+#include "game/pass.h"
 #include "game/screenshots.h"
 
 bool make_text_strips()
@@ -90,6 +91,7 @@ void reset_all_state()
     reset_particles();
     reset_catalogue();
     reset_screenshots();
+    reset_stall_report();
     reset_input();
     set_data_folder(nullptr);
     screen_scale = 4;

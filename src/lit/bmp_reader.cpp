@@ -12,7 +12,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
+
+#include "state/files.h"
 
 // Every refusal goes through here: the reason (one line, no newline) into
 // why, and false back, so that a check ends with `return refused(...)`.
@@ -503,10 +506,10 @@ bool read_picture(const char *file, int max_w, int max_h, picture *out, char *wh
     std::memset(out, 0, sizeof *out);
     if (!file)
         return refused(why, why_size, "no file name");
-    errno = 0;
-    FILE *f = std::fopen(file, "rb");
+    std::string cannot;
+    FILE *f = open_plain_file(file, &cannot);
     if (!f)
-        return refused(why, why_size, "%s", errno ? std::strerror(errno) : "cannot be opened");
+        return refused(why, why_size, "%s", cannot.c_str());
     // The largest headers with the masks that may follow a 40-byte one.
     unsigned char head[FILE_HEADER + V5_HEADER + 16];
     size_t got = std::fread(head, 1, sizeof head, f);

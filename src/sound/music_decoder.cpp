@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
+
+#include "state/files.h"
 
 enum music_kind { MUSIC_OGG, MUSIC_MP3 };
 
@@ -255,9 +258,10 @@ music_decoder *open_music_decoder(const char *name, int loop)
 {
     if (!name)
         return nullptr;
-    std::FILE *f = std::fopen(name, "rb");
+    std::string why;
+    std::FILE *f = open_plain_file(name, &why);
     if (!f) {
-        std::fprintf(stderr, "cannot open the music %s: %s\n", name, std::strerror(errno));
+        std::fprintf(stderr, "cannot open the music %s: %s\n", name, why.c_str());
         return nullptr;
     }
     unsigned char head[4] = {0, 0, 0, 0};

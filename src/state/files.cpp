@@ -2,7 +2,9 @@
 // writes into.
 #include "state/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -48,4 +50,63 @@ bool make_folder(const std::string &path, unsigned mode, std::string *why)
     if (why)
         *why = reason;
     return false;
+}
+
+// What a file that is not a regular one is, for the refusal.
+static std::string not_plain(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "is a FIFO, not a file";
+    if (S_ISDIR(mode))
+        return "is a folder, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device, not a file";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+std::FILE *open_plain_file(const char *path, std::string *why)
+{
+    // Opened without blocking, so that a FIFO cannot hold the open; once it
+    // is known to be a regular file, reads block as usual.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *why = std::strerror(errno);
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = not_plain(st.st_mode);
+        close(fd);
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE *f = fdopen(fd, "rb");
+    if (!f) {
+        *why = std::strerror(errno);
+        close(fd);
+    }
+    return f;
+}
+
+bool is_plain_file(const char *path, std::string *why)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = not_plain(st.st_mode);
+        return false;
+    }
+    return true;
 }

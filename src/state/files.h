@@ -6,6 +6,7 @@
 #ifndef GLOWMITES_STATE_FILES_H
 #define GLOWMITES_STATE_FILES_H
 
+#include <cstdio>
 #include <string>
 
 // The file every folder of the game's files holds; start-up looks for it.
@@ -29,5 +30,15 @@ std::string game_file(const char *name);
 // the permissions mode.  true when path is a folder afterwards; otherwise
 // false, and *why (when given) holds the reason in plain words naming path.
 bool make_folder(const std::string &path, unsigned mode, std::string *why);
+
+// Opens path for reading when it is a regular file.  Anything else is
+// refused without waiting on it (a FIFO would hold the game until someone
+// writes into it; a folder or a device is no game file): null, and *why says
+// why in plain words ("is a FIFO, not a file", "No such file or directory").
+std::FILE *open_plain_file(const char *path, std::string *why);
+
+// true when path is a regular file (for files a library opens itself);
+// otherwise false and *why as above.
+bool is_plain_file(const char *path, std::string *why);
 
 #endif

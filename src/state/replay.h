@@ -154,7 +154,8 @@ void encode_replay_picture(const unsigned char *picture, std::vector<unsigned ch
 
 // Writing a replay while the game is played.  The recording goes into a
 // new file beside the one asked for, which replaces that one once the first
-// pass is in it: a game that never started leaves the old file as it was.
+// pass is in it: a game that never started, or ended before its first pass,
+// leaves the old file as it was.
 // What is recorded reaches the file at least once a second, and the disk
 // (fdatasync) at most once a second, so a kill loses at most a second.
 struct replay_writer {
@@ -178,7 +179,9 @@ bool start_replay(replay_writer *w, const char *file, int program, int start_lev
 // Appends one pass; a write that fails is said once on standard error and the
 // recording stops there (the game goes on).
 void write_replay_pass(replay_writer *w, const replay_pass &pass);
-// Writes the end and closes the file; false when any write failed.
+// Writes the end and closes the file; false when any write failed.  A
+// recording of no pass is no game: it is removed (said on standard error),
+// and the file asked for left as it was.
 bool finish_replay(replay_writer *w);
 // A recording of a game that did not start: the new file is removed, the
 // file asked for left as it was.

@@ -247,11 +247,14 @@ bool finish_replay(replay_writer *w)
 {
     if (w->fd < 0)
         return false;
+    if (!w->temporary.empty()) {
+        // The game ended before its first pass: there is no game to keep.
+        std::fprintf(stderr, "the replay %s was not written: the game ended before its first frame\n", w->name.c_str());
+        cancel_replay(w);
+        return true;
+    }
     put_end(&w->pending, w->passes, w->ticks);
     write_pending(w, true);
-    // A game that ended before its first pass is still a game, of no passes.
-    if (!w->failed && !w->temporary.empty())
-        replace_target(w);
     if (w->fd >= 0) {
         int fd = w->fd;
         w->fd = -1;

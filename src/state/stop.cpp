@@ -5,17 +5,8 @@
 
 static volatile std::sig_atomic_t stop_signal = 0;
 
-void request_stop(int sig)
-{
-    stop_signal = sig;
-}
+void request_stop(int sig) { stop_signal = sig; }
 
-int stop_requested()
-{
-    return stop_signal;
-}
+int stop_requested() { return stop_signal; }
 
-void reset_stop()
-{
-    stop_signal = 0;
-}
+void reset_stop() { stop_signal = 0; }

@@ -214,7 +214,7 @@ class RecordAndReplay(XvfbTest):
         err = done.stderr.decode()
         self.assertEqual(done.returncode, 0, err)
         self.assertEqual(err.count("it was cut short"), 1, err)
-        self.assertIn("the replay %s ends after %d whole passes without its end: it was cut short"
+        self.assertIn("the replay %s ends early, after %d whole passes without its end: it was cut short"
                       % (record, len(passes)), err)
         self.assertIn("timedemo %s: %d passes," % (record, len(passes)), err)
 
@@ -335,7 +335,7 @@ class BadReplays(unittest.TestCase):
                 err = done.stderr.decode()
                 self.assertEqual(done.returncode, 0, err)
                 self.assertEqual(err.count("cut short"), 1, err)
-                self.assertIn("glowmites-%s: the replay %s ends after %d whole passes without its end: "
+                self.assertIn("glowmites-%s: the replay %s ends early, after %d whole passes without its end: "
                               "it was cut short\n" % (name, path, whole), err)
                 self.assertIn("timedemo %s: %d passes," % (path, whole), err)
 
@@ -494,8 +494,8 @@ class LongReplays(XvfbTest):
         empty_passes(path, 5000000)  # 30 MB
         status, err, most = run_measured([PROGRAMS["mouse"], "--data", DATA, "--replay", path, "--timedemo"],
                                          interrupt_after=3.0)
-        # Ended by SIGINT: in order (128 + 2) or by the signal itself.
-        self.assertIn(status, (128 + signal.SIGINT, -signal.SIGINT), err)
+        # Ended by SIGINT, in order.
+        self.assertEqual(status, 128 + signal.SIGINT, err)
         self.assertLess(most, self.MOST_MB)
 
         game = Game(PROGRAMS["mouse"], self.x.env(), data_dir=DATA, args=["--window", "--replay", path])

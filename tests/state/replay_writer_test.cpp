@@ -89,15 +89,20 @@ TEST(ReplayWriter, TheFileAskedForIsReplacedOnlyOnceTheRecordingHoldsAGame)
     EXPECT_EQ(read_bytes("k.glr"), old_replay);
     EXPECT_TRUE(files_beginning(".k.glr.").empty());
 
-    // A game that ended before its first pass is a replay of no passes.
+    // Nor one that ended before its first pass, which is said.
     ASSERT_TRUE(start_replay(&w, "k.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error)) << error;
-    ASSERT_TRUE(finish_replay(&w));
-    EXPECT_EQ(passes_in("k.glr", &cut), 0);
-    EXPECT_FALSE(cut);
+    std::string said;
+    bool finished = false;
+    console_of([&] { finished = finish_replay(&w); }, &said);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(said, "the replay k.glr was not written: the game ended before its first frame\n");
+    EXPECT_EQ(read_bytes("k.glr"), old_replay);
+    EXPECT_TRUE(files_beginning(".k.glr.").empty());
 
     // A new file is made with the permissions the umask gives.
     mode_t mask = umask(027);
     ASSERT_TRUE(start_replay(&w, "new.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error)) << error;
+    write_replay_pass(&w, a_pass(12));
     ASSERT_TRUE(finish_replay(&w));
     umask(mask);
     struct stat st;

@@ -99,10 +99,12 @@ class Game:
     from this folder and not from the build's data folder beside the program.
     mark=False leaves that out (the game then looks further).  args are the
     program's options; cwd, when given, is the working folder instead of a
-    fresh one; run_as wraps the command (for example to drop privileges)."""
+    fresh one; run_as wraps the command (for example to drop privileges);
+    popen holds further keywords for subprocess.Popen (for example another
+    stdout)."""
 
     def __init__(self, program, env, data_dir=None, files=None, args=(), mark=True,
-                 cwd=None, run_as=()):
+                 cwd=None, run_as=(), popen=None):
         self.dir = tempfile.mkdtemp(prefix="glowmites-e2e-")
         self.cwd = cwd or self.dir
         if data_dir:
@@ -118,8 +120,8 @@ class Game:
         self.out = open(self.out_path, "wb")
         self.err = open(self.err_path, "wb")
         self.proc = subprocess.Popen([*run_as, program, *args], cwd=self.cwd, env=env,
-                                     stdout=self.out, stderr=self.err,
-                                     stdin=subprocess.DEVNULL)
+                                     **{"stdout": self.out, "stderr": self.err,
+                                        "stdin": subprocess.DEVNULL, **(popen or {})})
 
     def stdout(self):
         with open(self.out_path, "rb") as f:

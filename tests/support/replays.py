@@ -33,8 +33,11 @@ def read_replay(path):
     tick_bytes = 5 if program == 1 else 1
     while True:
         tag = data[at:at + 1]
-        if tag == b"E":
+        if tag == b"E" and at + 9 == len(data):
             header["cut_short"] = False
+            break
+        if tag == b"E" or at + 6 > len(data):
+            header["cut_short"] = True
             break
         if tag != b"P":
             raise ValueError("damaged at byte %d" % at)
@@ -50,9 +53,6 @@ def read_replay(path):
             break
         at = end
         passes.append({"keys": keys, "ticks": count})
-        if at == len(data):
-            header["cut_short"] = True
-            break
     return header, passes
 
 

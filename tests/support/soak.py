@@ -3,8 +3,13 @@ build-asan) played at random for a while, each under a private Xvfb (and a
 private PulseAudio, so that the music's feeder threads run), in a temporary
 working folder.  xdotool moves the pointer at random, holds either button
 and now and then S (screenshots into sss/); glowmites-camera watches a
-picture sequence of a bright spot going round, jumping and going out.  At
-the end Escape ends the program.
+picture sequence of a bright spot going round, jumping and going out.
+glowmites-mouse first flies the golden routes (tests/game/golden): the
+pointer follows each route's recorded path tick by tick, which takes the
+glowmite out of level 1 and on to the next levels (the wind differs from
+the recording's, so it may die on the way; the route goes on from wherever
+the game is); then the random player takes over.  At the end Escape ends the
+program.
 
 Every 10 s it prints each program's resident memory; at the end the
 sanitizer reports (AddressSanitizer, LeakSanitizer at exit,
@@ -41,11 +46,15 @@ import tempfile
 import threading
 import time
 
+import replays
 from harness import Game, PulseAudio, PulseUnavailable, Xvfb, write_bmp
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
 SUPPRESSIONS = os.path.join(HERE, "lsan.supp")
+GOLDEN = os.path.join(TOP, "tests", "game", "golden")
+ROUTES = ["route_1_2.glr", "route_2_3.glr", "route_3_4.glr", "route_4_5.glr"]
+TICKS_PER_SECOND = 30
 
 SAMPLE_EVERY = 1.0  # seconds between memory samples
 LINE_EVERY = 10.0  # seconds between printed memory lines
@@ -213,8 +222,39 @@ class Soak:
             else:
                 shutil.rmtree(work, ignore_errors=True)
 
+    def route_path(self):
+        """The pointer path (x, y, buttons per tick) of the golden routes, one
+        after the other, as many as fit in two thirds of the soak (the first
+        always): the mouse player flies them first."""
+        if self.name != "mouse":
+            return []
+        path = []
+        for route in ROUTES:
+            more = replays.read_pointer_path(os.path.join(GOLDEN, route))
+            if path and len(path) + len(more) > self.seconds * TICKS_PER_SECOND * 2 / 3:
+                break
+            path += more
+        return path
+
+    def fly(self, x, step, buttons):
+        """Moves the pointer to step's place and sets the buttons as it has
+        them; the new buttons."""
+        px, py, wanted = step
+        args = ["mousemove", str(px), str(py)]
+        for bit, button in ((1, "1"), (2, "3")):
+            if wanted & bit and not buttons & bit:
+                args += ["mousedown", button]
+            elif buttons & bit and not wanted & bit:
+                args += ["mouseup", button]
+        x.xdotool(*args)
+        return wanted
+
     def play(self, x, game, work):
         rng = self.rng
+        path = self.route_path()
+        flown, route_buttons, route_start = 0, 0, None
+        if path:
+            self.say("flying the golden routes first: %d ticks, %.0f s" % (len(path), len(path) / TICKS_PER_SECOND))
         start = time.monotonic()
         end = start + self.seconds
         next_sample = start
@@ -227,6 +267,11 @@ class Soak:
         cpu_at_line = cpu_seconds(game.proc.pid) or 0.0
         sss = os.path.join(work, "sss")
         x.xdotool("mousemove", "320", "240")
+        if path:
+            # A second of screenshots on the way.
+            x.xdotool("keydown", "s")
+            held["s"] = start + 1.0
+            self.s_holds.append((0.0, 1.0))
         while True:
             now = time.monotonic()
             if game.proc.poll() is not None:
@@ -262,6 +307,24 @@ class Soak:
                 shots_at_line = shots_seen
                 last_line = at
                 next_line += LINE_EVERY
+            if flown < len(path):
+                # The route's clock starts once level 1 has started; then the
+                # route's ticks due by now, the last one flown.
+                if route_start is None and "Beggining audio stream" in game.stdout():
+                    route_start = now + 0.3
+                due = 0 if route_start is None or now < route_start else \
+                    min(len(path), int((now - route_start) * TICKS_PER_SECOND) + 1)
+                if due > flown:
+                    route_buttons = self.fly(x, path[due - 1], route_buttons)
+                    flown = due
+                if flown == len(path):
+                    self.fly(x, (320, 240, 0), route_buttons)
+                for what, until in list(held.items()):
+                    if now >= until:
+                        self.let_go(x, what)
+                        del held[what]
+                time.sleep(0.5 / TICKS_PER_SECOND)
+                continue
             for what, until in list(held.items()):
                 if now >= until:
                     self.let_go(x, what)
@@ -270,6 +333,10 @@ class Soak:
             time.sleep(rng.uniform(0.05, 0.25))
         for what in list(held):
             self.let_go(x, what)
+        if flown < len(path):
+            self.fly(x, (320, 240, 0), route_buttons)
+        levels = set(re.findall(r"STARTING LEVEL (\d+)", game.stdout()))
+        self.say("levels played: %s" % (", ".join(sorted(levels)) or "none"))
         if shots_seen == 0:
             self.failures.append("the program saved no screenshot at all")
 
