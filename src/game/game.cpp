@@ -181,8 +181,9 @@ static void main_loop(const game_options &options)
         if (!options.frames.empty())
             write_replay_frame(options.frames, replay_pass_number(), active_page);
 
-        if (input_key_s())
-            take_screenshot(shot, active_page);
+        // A replay watched in the window saves no screenshots (--frames is
+        // the way to its pictures); the S it holds is still its input.
+        screenshot_pass(input_key_s() && !replaying, shot, active_page);
         end_pass_input();
 
         // The pointer dot comes after the screenshot so that shots never show
@@ -299,5 +300,5 @@ int game_main(int argc, char **argv)
     }
     main_loop(options);
     shut_down();
-    return 0;
+    return frames_failed() ? EXIT_OUTPUT_FAILED : EXIT_OK;
 }
