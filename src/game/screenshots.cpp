@@ -143,8 +143,9 @@ int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &where, long 
     return -1;
 }
 
-// A failure's reason on standard error, unless it was the last one said
-// (pressing S again on a full disk says nothing new).
+// A failure's reason on standard error, unless it was the last one said:
+// pressing S again on a full disk says nothing new, even when a shot or two
+// found room in between.
 static void say_shot_failure(const std::string &where, long long number, const std::string &why)
 {
     if (why == reason_said)
@@ -175,7 +176,6 @@ static shot_result take_shot(BITMAP *shot, BITMAP *frame)
         int saved = save_screenshot(shot, frame, where, counter, &why);
         if (saved == 0) {
             counter++;
-            reason_said.clear();  // a later failure is news again
             return SHOT_SAVED;
         }
         if (saved != EEXIST) {

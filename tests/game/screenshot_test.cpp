@@ -281,7 +281,7 @@ TEST_F(Screenshot, ShotsEndAtTheTopOfTheNumbers)
 // A full disk: the first failed write ends the shot at once and its file is
 // removed; the reason is said; no shot is tried again until S is released
 // and pressed again, and then one; a reason is said again only when it is
-// not the one said last (or after a shot was saved: then it is news).
+// not the one said last, a shot saved in between or not.
 TEST_F(Screenshot, AFailedWriteStopsTheShotsUntilSIsPressedAgain)
 {
     struct step {
@@ -305,7 +305,9 @@ TEST_F(Screenshot, AFailedWriteStopsTheShotsUntilSIsPressedAgain)
         {true, 5, EIO, SHOT_FAILED, 2, "sss/shot0000.bmp: Input/output error", none},
         {false, ROOMY, 0, SHOT_NONE, 0, "", none},
         {true, ROOMY, 0, SHOT_SAVED, 1, "", first},  // the number of the removed file
-        {true, 0, EIO, SHOT_FAILED, 1, "sss/shot0001.bmp: Input/output error", first},
+        {true, 0, EIO, SHOT_FAILED, 1, "", first},
+        {false, 0, ENOSPC, SHOT_NONE, 0, "", first},
+        {true, 0, ENOSPC, SHOT_FAILED, 1, "sss/shot0001.bmp: No space left on device", first},
     };
     int n = 0;
     for (const step &s : steps) {
