@@ -188,8 +188,9 @@ static void main_loop(const game_options &options)
         if (!options.frames.empty())
             write_replay_frame(options.frames, replay_pass_number(), active_page);
 
-        if (input_key_s())
-            take_screenshot(shot, active_page);
+        // A replay watched in the window saves no screenshots (--frames is
+        // the way to its pictures); the S it holds is still its input.
+        screenshot_pass(input_key_s() && !replaying, shot, active_page);
         end_pass_input();
 
         // The pointer dot comes after the screenshot so that shots never show
@@ -313,6 +314,8 @@ int game_main(int argc, char **argv)
     if (stop_requested())
         limit_shutdown_time();
     shut_down();
+    if (frames_failed())
+        return EXIT_OUTPUT_FAILED;
     if (stop_requested())
         return EXIT_SIGNAL_BASE + stop_requested();
     return EXIT_OK;

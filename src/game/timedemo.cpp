@@ -75,8 +75,12 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder,
         out->pass_first_tick.push_back(first_tick);
         out->frame_hashes.push_back(frame_hash(active_page));
         long pass = replay_pass_number();
-        if (!frames_folder.empty())
-            write_replay_frame(frames_folder, pass, active_page);
+        // The frames asked for are the run's output: the run ends at the
+        // first that cannot be written.
+        if (!frames_folder.empty() && !write_replay_frame(frames_folder, pass, active_page)) {
+            end_pass_input();
+            break;
+        }
         while (next_keep < keep.size() && keep[next_keep] < pass)
             next_keep++;
         if (next_keep < keep.size() && keep[next_keep] == pass) {
@@ -99,6 +103,8 @@ int run_timedemo(const std::string &file, const replay &rec, const std::string &
 {
     headless_run run;
     play_replay_headless(rec, frames_folder, {}, &run);
+    if (frames_failed())
+        return 3;  // EXIT_OUTPUT_FAILED: the failure has been said
     if (run.frame_hashes.empty()) {
         std::fprintf(stderr, "timedemo %s: no pass was played\n", file.c_str());
         return 1;
