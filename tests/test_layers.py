@@ -90,7 +90,10 @@ class Layers(unittest.TestCase):
                     included = ANY_INCLUDE.findall(f.read())
                 ranks = []
                 for bracket, path in included:
-                    if path == "%s/%s.h" % (folder, stem):
+                    # A system's own file (process_posix.cpp) implements
+                    # the header it is named after (process.h).
+                    own = re.sub(r"_(posix|windows)$", "", stem)
+                    if path in ("%s/%s.h" % (folder, stem), "%s/%s.h" % (folder, own)):
                         ranks.append(0)
                     elif bracket == "<":
                         ranks.append(1)

@@ -190,8 +190,9 @@ static void main_loop(const game_options &options)
         if (!options.frames.empty())
             write_replay_frame(options.frames, replay_pass_number(), active_page);
 
-        if (input_key_s())
-            take_screenshot(shot, active_page);
+        // A replay watched in the window saves no screenshots (--frames is
+        // the way to its pictures); the S it holds is still its input.
+        screenshot_pass(input_key_s() && !replaying, shot, active_page);
         end_pass_input();
 
         // The pointer dot comes after the screenshot so that shots never show
@@ -286,6 +287,7 @@ static int timedemo_status(timedemo_outcome outcome)
     case TIMEDEMO_PLAYED: return EXIT_OK;
     case TIMEDEMO_NOTHING_PLAYED: return EXIT_START_FAILED;
     case TIMEDEMO_CHANGED: return EXIT_REFUSED;
+    case TIMEDEMO_OUTPUT_FAILED: return EXIT_OUTPUT_FAILED;
     case TIMEDEMO_STOPPED: return EXIT_SIGNAL_BASE + stop_requested();
     }
     return EXIT_OK;
@@ -366,7 +368,7 @@ int game_main(int argc, char **argv)
     if (stop_requested())
         limit_shutdown_time();
     shut_down();
-    if (recording_failed)
+    if (recording_failed || frames_failed())
         return EXIT_OUTPUT_FAILED;
     if (stop_requested())
         return EXIT_SIGNAL_BASE + stop_requested();

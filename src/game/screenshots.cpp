@@ -1,5 +1,6 @@
-// Screenshots: the folder of the run, the numbering, the saving and the
-// one-time report of a failure; and the frames a replay writes (--frames).
+// Screenshots: the folder of the run, the numbering, the saving, the shots
+// stopped by a failure until S is pressed again and what is said about it;
+// and the frames a replay writes (--frames).
 #include "game/screenshots.h"
 
 #include <allegro.h>
@@ -7,30 +8,45 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "state/bmp_bytes.h"
 #include "state/files.h"
 #include "state/state.h"
+#include "state/whole_file.h"
+
+// A shot whose number is taken tries the next free one; this many taken in
+// a row means another program is saving shots there as fast as we are, and
+// this shot is given up.
+static const int SHOT_TRIES = 16;
 
 static std::string folder;
+static unsigned folder_mode = 0755;  // for the folders made on the way to it
 static bool folder_chosen = false;
 static bool numbered = false;  // counter continues the folder's numbers
-static int counter = 0;
-static bool failure_said = false;
-static bool frame_failure_said = false;
+static long long counter = 0;  // the number the next shot tries first
+static bool shots_off = false;      // a shot failed while S was held
+static bool numbers_ended = false;  // past shot2147483647: no more shots in this run
+static std::string reason_said;     // the reason of the last failure said
+static bool frames_stopped = false;
 
 void reset_screenshots()
 {
     folder.clear();
+    folder_mode = 0755;
     folder_chosen = false;
     numbered = false;
     counter = 0;
-    failure_said = false;
-    frame_failure_said = false;
+    shots_off = false;
+    numbers_ended = false;
+    reason_said.clear();
+    frames_stopped = false;
 }
 
 // $XDG_DATA_HOME, or ~/.local/share as the XDG rules say; empty if there is
@@ -50,19 +66,8 @@ static std::string user_data_home()
     return std::string(home) + "/.local/share";
 }
 
-// mkdir -p; folders made here are private to the player (0700), as the XDG
-// rules ask for.  true when the folder exists afterwards.
-static bool make_folders(const std::string &path, unsigned mode)
-{
-    for (size_t i = 1; i <= path.size(); i++) {
-        if (i == path.size() || path[i] == '/') {
-            if (!make_folder(path.substr(0, i), mode, nullptr))
-                return false;
-        }
-    }
-    return true;
-}
-
+// Folders made under the player's data folder are private to the player
+// (0700), as the XDG rules ask for; sss/ in the working folder is not.
 const std::string &screenshot_folder()
 {
     if (folder_chosen)
@@ -75,13 +80,20 @@ const std::string &screenshot_folder()
     if (home.empty())
         return folder;  // nowhere better: the failure will say why
     folder = home + "/glowmites/sss";
-    make_folders(folder, 0700);
-    std::fprintf(stderr, "the working folder is read-only: screenshots go to %s\n",
-                 folder.c_str());
+    folder_mode = 0700;
+    std::string why;
+    if (make_folders(folder, folder_mode, &why)) {
+        std::fprintf(stderr, "the working folder is read-only: screenshots go to %s\n", folder.c_str());
+    } else {
+        // The shots will fail for the same reason: it is said once, here.
+        std::fprintf(stderr, "the working folder is read-only, and screenshots cannot go to %s: %s\n", folder.c_str(),
+                     why.c_str());
+        reason_said = why;
+    }
     return folder;
 }
 
-int next_shot_number(const std::string &where)
+long long next_shot_number(const std::string &where)
 {
     DIR *dir = opendir(where.c_str());
     if (!dir)
@@ -100,72 +112,127 @@ int next_shot_number(const std::string &where)
             highest = number;
     }
     closedir(dir);
-    if (highest >= INT_MAX)
-        return INT_MAX;
-    return (int)(highest + 1);
+    return highest + 1;
 }
 
-int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &where, int number,
-                    std::string *why)
+static std::string shot_name(long long number)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "shot%04i.bmp", number);
-    std::string path = where + "/" + name;
+    std::snprintf(name, sizeof name, "shot%04lld.bmp", number);
+    return name;
+}
+
+int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &where, long long number, std::string *why)
+{
     if (!shot || !frame) {
         *why = "no picture to save";
         return -1;
     }
     blit(frame, shot, 0, VIEW_TOP, 0, 0, FRAME_W, VIEW_H);
-    if (!make_folder(where, 0755, why))
-        return -1;
-    errno = 0;
-    if (save_bmp(path.c_str(), shot, nullptr) != 0) {
-        int err = errno;
-        *why = err ? std::strerror(err) : "the file cannot be written";
-        if (access(where.c_str(), W_OK) != 0)
-            *why = "the folder " + where + " cannot be written: " + std::strerror(errno);
+    std::vector<unsigned char> bytes;
+    if (!bmp_bytes(shot, &bytes)) {
+        *why = "no memory for the picture";
         return -1;
     }
-    return 0;
+    if (!make_folders(where, folder_chosen && where == folder ? folder_mode : 0755, why))
+        return -1;
+    int failed = write_whole_file(where + "/" + shot_name(number), bytes, FILE_NEW);
+    if (failed == 0 || failed == EEXIST)
+        return failed;
+    *why = std::strerror(failed);
+    return -1;
 }
 
-int take_screenshot(BITMAP *shot, BITMAP *frame)
+// A failure's reason on standard error, unless it was the last one said:
+// pressing S again on a full disk says nothing new, even when a shot or two
+// found room in between.
+static void say_shot_failure(const std::string &where, long long number, const std::string &why)
+{
+    if (why == reason_said)
+        return;
+    std::fprintf(stderr, "cannot save the screenshot %s/%s: %s (no further screenshot until S is pressed again)\n",
+                 where.c_str(), shot_name(number).c_str(), why.c_str());
+    reason_said = why;
+}
+
+// The run's next shot, at the first free number from the counter on.
+static shot_result take_shot(BITMAP *shot, BITMAP *frame)
 {
     const std::string &where = screenshot_folder();
     if (!numbered) {
         counter = next_shot_number(where);
         numbered = true;
     }
-    int number = counter;
-    if (counter < INT_MAX)
-        counter++;
     std::string why;
-    if (save_screenshot(shot, frame, where, number, &why) == 0)
-        return 0;
-    if (!failure_said) {
-        char name[64];
-        std::snprintf(name, sizeof name, "shot%04i.bmp", number);
-        std::fprintf(stderr, "cannot save the screenshot %s/%s: %s (no further screenshot failure is reported)\n",
-                     where.c_str(), name, why.c_str());
-        failure_said = true;
+    for (int tries = 0; tries < SHOT_TRIES; tries++) {
+        if (counter > INT_MAX) {
+            std::fprintf(stderr,
+                         "the screenshot numbers in %s have run out (%s is the last there can be): "
+                         "no further screenshot is saved\n",
+                         where.c_str(), shot_name(INT_MAX).c_str());
+            numbers_ended = true;
+            return SHOT_FAILED;
+        }
+        int saved = save_screenshot(shot, frame, where, counter, &why);
+        if (saved == 0) {
+            counter++;
+            return SHOT_SAVED;
+        }
+        if (saved != EEXIST) {
+            say_shot_failure(where, counter, why);
+            return SHOT_FAILED;
+        }
+        // Taken, by another game in the same folder or by anything else of
+        // that name: past the highest number there now.
+        counter = std::max(counter + 1, next_shot_number(where));
     }
-    return -1;
+    say_shot_failure(where, counter, "every number tried was taken by another program saving shots there");
+    return SHOT_FAILED;
 }
 
-void write_replay_frame(const std::string &where, long pass, BITMAP *frame)
+shot_result screenshot_pass(bool held, BITMAP *shot, BITMAP *frame)
+{
+    if (!held) {
+        shots_off = false;
+        return SHOT_NONE;
+    }
+    if (shots_off || numbers_ended)
+        return SHOT_NONE;
+    shot_result result = take_shot(shot, frame);
+    if (result == SHOT_FAILED)
+        shots_off = true;
+    return result;
+}
+
+// Writes one frame file; empty on success, otherwise the reason.
+static std::string write_frame_file(const std::string &where, const std::string &path, BITMAP *frame)
 {
     std::string why;
-    if (!make_folder(where, 0755, &why)) {
-        if (!frame_failure_said)
-            std::fprintf(stderr, "%s: the frames cannot be written\n", why.c_str());
-        frame_failure_said = true;
-        return;
-    }
+    std::vector<unsigned char> bytes;
+    if (!make_folder(where, 0755, &why))
+        return why;
+    if (!bmp_bytes(frame, &bytes))
+        return "no memory for the picture";
+    // A frame of an earlier run of the same name is replaced: removed, never
+    // written through (it may be a symbolic link to anything).
+    if (int failed = write_whole_file(path, bytes, FILE_REPLACE))
+        return std::strerror(failed);
+    return std::string();
+}
+
+bool write_replay_frame(const std::string &where, long pass, BITMAP *frame)
+{
+    if (frames_stopped)
+        return false;
     char name[32];
     std::snprintf(name, sizeof name, "/frame%06ld.bmp", pass);
     std::string path = where + name;
-    if (save_bmp(path.c_str(), frame, nullptr) != 0 && !frame_failure_said) {
-        std::fprintf(stderr, "cannot write the frame %s: %s\n", path.c_str(), std::strerror(errno));
-        frame_failure_said = true;
-    }
+    std::string why = write_frame_file(where, path, frame);
+    if (why.empty())
+        return true;
+    std::fprintf(stderr, "cannot write the frame %s: %s (no further frame is written)\n", path.c_str(), why.c_str());
+    frames_stopped = true;
+    return false;
 }
+
+bool frames_failed() { return frames_stopped; }

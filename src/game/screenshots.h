@@ -5,7 +5,13 @@
 // The folder is chosen at the first screenshot of a run: sss/ in the working
 // folder when that folder can be written (the game's old place), otherwise
 // $XDG_DATA_HOME/glowmites/sss.  Numbers continue after the highest shot
-// already in the folder, so a run never overwrites an earlier run's pictures.
+// already in the folder.  A shot never replaces anything: a number in use
+// (by another game in the same folder, or by anything else of that name) is
+// passed over for the next free one, and past shot2147483647 the shots end.
+//
+// A shot that cannot be saved stops the shots until S is released and
+// pressed again; a full disk thus costs one failed write per press of S, and
+// leaves no part of a picture behind.
 #ifndef GLOWMITES_GAME_SCREENSHOTS_H
 #define GLOWMITES_GAME_SCREENSHOTS_H
 
@@ -13,26 +19,37 @@
 
 struct BITMAP;
 
-// Saves the level view (frame rows 20..99) through shot as the run's next
-// shot; the number advances whether or not the save worked.  The first
-// failure of a run is said on standard error with its reason; later ones are
-// not.  0 on success.
-int take_screenshot(BITMAP *shot, BITMAP *frame);
+enum shot_result { SHOT_SAVED, SHOT_NONE, SHOT_FAILED };
 
-// Saves the level view of frame as folder/shot%04i.bmp with counter, making
-// the folder when missing.  0 on success; on failure *why holds the reason.
-int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &folder, int counter,
-                    std::string *why);
+// One pass as far as screenshots go; held says whether S is held in it.
+// While S is held each pass saves the level view (frame rows 20..99, through
+// shot) as the run's next shot; after a failure none until a pass without S.
+// A failure's reason is said on standard error, naming the file, unless it
+// is the reason said last.
+shot_result screenshot_pass(bool held, BITMAP *shot, BITMAP *frame);
 
-// The number after the highest "shotNNNN.bmp" in folder (0 when none).
-int next_shot_number(const std::string &folder);
+// Saves the level view of frame as folder/shot%04lld.bmp with number, making
+// the folder (and those above it) when missing.  0 on success; EEXIST when
+// the name is in use (nothing was touched); otherwise -1 with the reason in
+// *why.
+int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &folder, long long number, std::string *why);
 
-// Writes frame as folder/frameNNNNNN.bmp (the folder made when missing); the
-// first failure is said on standard error.
-void write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
+// The number after the highest "shotNNNN.bmp" in folder (0 when none); past
+// INT_MAX when no number is left.
+long long next_shot_number(const std::string &folder);
 
-// Where this run's screenshots go (chosen on first use), and forgetting it
-// (tests).
+// Writes frame as folder/frameNNNNNN.bmp (the folder made when missing),
+// replacing a file of that name, never what a symbolic link there points to.
+// At the first failure its reason is said on standard error and no further
+// frame is written in this run.  true when the frame was written.
+bool write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
+
+// Whether a frame could not be written in this run (the run then exits with
+// EXIT_OUTPUT_FAILED).
+bool frames_failed();
+
+// Where this run's screenshots go (chosen on first use: said on standard
+// error when it is not sss/), and forgetting everything of the run (tests).
 const std::string &screenshot_folder();
 void reset_screenshots();
 

@@ -128,8 +128,12 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder, c
         keep_pass(out, std::chrono::duration<double, std::micro>(clock::now() - pass_start).count(), first_tick,
                   every_pass);
         long pass = replay_pass_number();
-        if (!frames_folder.empty())
-            write_replay_frame(frames_folder, pass, active_page);
+        // The frames asked for are the run's output: the run ends at the
+        // first that cannot be written.
+        if (!frames_folder.empty() && !write_replay_frame(frames_folder, pass, active_page)) {
+            end_pass_input();
+            break;
+        }
         while (next_keep < keep.size() && keep[next_keep] < pass)
             next_keep++;
         if (next_keep < keep.size() && keep[next_keep] == pass) {
@@ -152,6 +156,8 @@ timedemo_outcome run_timedemo(const std::string &file, const replay &rec, const 
 {
     headless_run run;
     play_replay_headless(rec, frames_folder, {}, false, &run);
+    if (frames_failed())
+        return TIMEDEMO_OUTPUT_FAILED;  // said where it failed
     if (run.passes > 0)
         std::fprintf(stderr,
                      "timedemo %s: %ld passes, %ld ticks, %.3f s, %.1f us per pass (99th percentile %.1f us), "

@@ -57,6 +57,7 @@ enum timedemo_outcome {
     TIMEDEMO_PLAYED,          // every pass
     TIMEDEMO_NOTHING_PLAYED,  // not one pass
     TIMEDEMO_CHANGED,         // the file changed while it was played (said on standard error)
+    TIMEDEMO_OUTPUT_FAILED,   // a frame asked for could not be written (said on standard error)
     TIMEDEMO_STOPPED,         // a request to stop (state/stop.h) ended it
 };
 

@@ -39,6 +39,10 @@ bool make_folder(const std::string &path, unsigned mode, std::string *why)
 {
     std::string reason;
     struct stat st;
+    // A folder that is there already is taken as it is, whatever its parent
+    // allows (mkdir of an existing folder may fail for other reasons first).
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
     if (mkdir(path.c_str(), (mode_t)mode) != 0 && errno != EEXIST)
         reason = "cannot create the folder " + path + ": " + std::strerror(errno);
     else if (stat(path.c_str(), &st) != 0)
@@ -50,6 +54,21 @@ bool make_folder(const std::string &path, unsigned mode, std::string *why)
     if (why)
         *why = reason;
     return false;
+}
+
+bool make_folders(const std::string &path, unsigned mode, std::string *why)
+{
+    // Each folder on the way, from the top down; a run of separators counts
+    // as one, and the root is never made.
+    for (size_t i = 1; i <= path.size(); i++) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        if (path[i - 1] == '/')
+            continue;
+        if (!make_folder(path.substr(0, i), mode, why))
+            return false;
+    }
+    return true;
 }
 
 // What a file that is not a regular one is, for the refusal.

@@ -41,4 +41,11 @@ std::FILE *open_plain_file(const char *path, std::string *why);
 // otherwise false and *why as above.
 bool is_plain_file(const char *path, std::string *why);
 
+// Makes the folder path and every missing folder above it, each with the
+// permissions mode.  true when path is a folder afterwards; otherwise false,
+// and *why (when given) names the first folder that could not be made and
+// the reason (the real one: a read-only parent is named as itself, not as a
+// missing folder further down).
+bool make_folders(const std::string &path, unsigned mode, std::string *why);
+
 #endif

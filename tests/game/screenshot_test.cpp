@@ -1,30 +1,91 @@
-// Screenshots of the level view: the folder is made when missing, the view
-// rows are what is saved, numbers continue after the folder's highest, and a
-// save that cannot happen is reported once, with its reason.
+// Screenshots of the level view and a replay's frames: the folder is made
+// when missing, the view rows are what is saved, byte for byte as Allegro's
+// save_bmp would write them; numbers continue after the folder's highest and
+// a shot never replaces or writes through anything; a failed write leaves no
+// file, stops the shots until S is pressed again and stops the frames for
+// good; every reason is said once.
 #include <allegro.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "state/bmp_bytes.h"
+#include "state/files.h"
+#include "state/whole_file.h"
 #include "game/screenshots.h"
+#include "support/file_bytes.h"
 #include "support/headless.h"
 #include "support/scratch.h"
 
-
 namespace {
 
-// Each test runs in a fresh temporary working folder.
+const size_t SHOT_BYTES = 54 + 160 * 3 * 80;  // a 24-bit BMP of the 160x80 view
+
+// A disk with room bytes left, after which every write fails with error;
+// writes counts the calls.  Installed by the fixture, unlimited by default.
+struct fake_disk {
+    long long room;
+    int error;
+    int writes;
+};
+fake_disk disk;
+
+ssize_t write_to_fake_disk(int fd, const void *bytes, size_t count)
+{
+    disk.writes++;
+    if (disk.room <= 0) {
+        errno = disk.error;
+        return -1;
+    }
+    size_t n = std::min<unsigned long long>(count, (unsigned long long)disk.room);
+    ssize_t written = ::write(fd, bytes, n);
+    if (written > 0)
+        disk.room -= written;
+    return written;
+}
+
+const long long ROOMY = 1LL << 40;
+
+// The names in a folder, sorted (none when it is not a folder).
+std::vector<std::string> names_in(const char *folder)
+{
+    std::vector<std::string> names;
+    DIR *dir = opendir(folder);
+    while (struct dirent *entry = dir ? readdir(dir) : nullptr) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    if (dir)
+        closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Each test runs in a fresh temporary working folder, its writes going
+// through the fake disk (roomy unless a test fills it).
 class Screenshot : public ::testing::Test {
 protected:
     void SetUp() override
     {
         start_headless_allegro();
         reset_screenshots();
+        disk = {ROOMY, 0, 0};
+        use_file_write_call(write_to_fake_disk);
         frame = create_bitmap(160, 120);
         shot = create_bitmap(160, 80);
         clear_to_color(frame, makecol(0, 0, 0));
@@ -36,6 +97,8 @@ protected:
     }
     void TearDown() override
     {
+        use_file_write_call(nullptr);
+        reset_screenshots();
         destroy_bitmap(frame);
         destroy_bitmap(shot);
     }
@@ -58,38 +121,63 @@ TEST_F(Screenshot, MakesTheFolderAndSavesTheViewRows)
     EXPECT_EQ(getpixel(saved, 5, 0), makecol(0, 0, 0));   // nothing of the header
     EXPECT_EQ(getpixel(saved, 8, 79), makecol(0, 0, 0));  // nothing of the footer
     destroy_bitmap(saved);
-    struct stat st;
-    EXPECT_EQ(stat("sss/shot0000.bmp", &st), 0);
+    EXPECT_TRUE(exists("sss/shot0000.bmp"));
 }
 
-TEST_F(Screenshot, AFolderThatCannotBeMadeIsReportedNotFatal)
+// The game writes its pictures from bytes it makes itself: they must be the
+// bytes Allegro's save_bmp writes, whatever the size (rows padded to four
+// bytes) and the colour depth.
+TEST_F(Screenshot, PictureBytesAreThoseOfSaveBmp)
 {
-    std::FILE *blocker = std::fopen("sss", "w");  // a file where the folder should be
-    ASSERT_NE(blocker, nullptr);
-    std::fclose(blocker);
+    struct case_ {
+        int w, h, depth;
+    };
+    const case_ cases[] = {{160, 80, 32}, {160, 120, 32}, {3, 2, 32}, {1, 1, 32}, {5, 3, 24}, {7, 2, 16}, {6, 3, 8}};
+    for (const case_ &c : cases) {
+        BITMAP *bmp = create_bitmap_ex(c.depth, c.w, c.h);
+        ASSERT_NE(bmp, nullptr);
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                putpixel(bmp, x, y,
+                         c.depth == 8 ? (x * 7 + y * 31) & 255
+                                      : makecol_depth(c.depth, x * 37 & 255, y * 53 & 255, (x + y) * 11 & 255));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(bmp_bytes(bmp, &bytes));
+        ASSERT_EQ(save_bmp("allegro.bmp", bmp, nullptr), 0);
+        std::string expected = read_bytes("allegro.bmp");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected) << c.w << "x" << c.h << " at " << c.depth;
+        destroy_bitmap(bmp);
+    }
+}
+
+// A folder that cannot be made is named as itself, with its own reason, not
+// as a missing folder further down.
+TEST_F(Screenshot, AFolderThatCannotBeMadeIsNamedWithTheRealReason)
+{
+    ASSERT_EQ(write_bytes("blocker", "x"), 0);
+    struct case_ {
+        const char *folder;
+        const char *said;  // in the reason
+    };
+    std::vector<case_> cases = {
+        {"blocker", "blocker is a file, not a folder"},
+        {"blocker/glowmites/sss", "blocker is a file, not a folder"},
+        // Nobody makes folders in /sys, root neither.
+        {"/sys/glowmites-test/sss", "cannot create the folder /sys/glowmites-test: "},
+    };
+    if (geteuid() != 0) {
+        ASSERT_EQ(mkdir("locked", 0555), 0);
+        cases.push_back({"locked/glowmites/sss", "cannot create the folder locked/glowmites: Permission denied"});
+    }
+    for (const case_ &c : cases) {
+        std::string why;
+        EXPECT_EQ(save_screenshot(shot, frame, c.folder, 3, &why), -1) << c.folder;
+        EXPECT_NE(why.find(c.said), std::string::npos) << c.folder << ": " << why;
+        EXPECT_EQ(why.find("No such file"), std::string::npos) << c.folder << ": " << why;
+    }
     std::string why;
-    EXPECT_NE(save_screenshot(shot, frame, "sss", 3, &why), 0);
-    EXPECT_NE(why.find("sss is a file, not a folder"), std::string::npos) << why;
-}
-
-// A run says once why its screenshots cannot be saved, naming the first file,
-// and keeps counting (every held pass is a shot, saved or not).
-TEST_F(Screenshot, AFailureIsSaidOnceWithItsReason)
-{
-    std::FILE *blocker = std::fopen("sss", "w");
-    ASSERT_NE(blocker, nullptr);
-    std::fclose(blocker);
-    testing::internal::CaptureStderr();
-    for (int pass = 0; pass < 5; pass++)
-        EXPECT_NE(take_screenshot(shot, frame), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("sss/shot0000.bmp: sss is a file, not a folder"), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << err;
-    // Once the file is gone the shots go on with the next number.
-    ASSERT_EQ(std::remove("sss"), 0);
-    EXPECT_EQ(take_screenshot(shot, frame), 0);
-    struct stat st;
-    EXPECT_EQ(stat("sss/shot0005.bmp", &st), 0);
+    EXPECT_TRUE(make_folders("made/on//the/way/", 0755, &why)) << why;
+    EXPECT_TRUE(exists("made/on/the/way"));
 }
 
 // Numbers continue after the highest shot already in the folder, whatever
@@ -98,34 +186,227 @@ TEST_F(Screenshot, NumbersContinueAfterTheHighestShotInTheFolder)
 {
     struct case_ {
         std::vector<const char *> present;
-        int next;
+        long long next;
     };
     const case_ cases[] = {
         {{}, 0},
         {{"shot0000.bmp"}, 1},
         {{"shot0003.bmp", "shot0041.bmp", "shot0007.bmp"}, 42},
-        {{"shot12345.bmp"}, 12346},                  // past 9999 the numbers grow a digit
+        {{"shot12345.bmp"}, 12346},                                             // past 9999 the numbers grow a digit
         {{"shot041.bmp", "shot0041.png", "xshot0099.bmp", "shot00a1.bmp"}, 0},  // not shots
         {{"shot0009.bmp.tmp", "shot0002.bmp"}, 3},
+        {{"shot2147483647.bmp"}, 2147483648LL},  // none left
     };
     for (const case_ &c : cases) {
-        std::system("rm -rf sss && mkdir sss");
-        for (const char *name : c.present) {
-            std::FILE *f = std::fopen((std::string("sss/") + name).c_str(), "w");
-            ASSERT_NE(f, nullptr);
-            std::fclose(f);
-        }
+        ASSERT_EQ(std::system("rm -rf sss && mkdir sss"), 0);
+        for (const char *name : c.present)
+            ASSERT_EQ(write_bytes(std::string("sss/") + name, ""), 0);
         EXPECT_EQ(next_shot_number("sss"), c.next) << (c.present.empty() ? "" : c.present[0]);
     }
 
-    std::system("rm -rf sss && mkdir sss && touch sss/shot0041.bmp");
+    ASSERT_EQ(std::system("rm -rf sss && mkdir sss && touch sss/shot0041.bmp"), 0);
     reset_screenshots();
     for (int i = 0; i < 3; i++)
-        ASSERT_EQ(take_screenshot(shot, frame), 0);
-    struct stat st;
-    EXPECT_EQ(stat("sss/shot0042.bmp", &st), 0);
-    EXPECT_EQ(stat("sss/shot0044.bmp", &st), 0);
-    EXPECT_NE(stat("sss/shot0045.bmp", &st), 0);
+        ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
+    EXPECT_EQ(names_in("sss"),
+              (std::vector<std::string>{"shot0041.bmp", "shot0042.bmp", "shot0043.bmp", "shot0044.bmp"}));
+}
+
+// A shot never replaces anything and never writes through a symbolic link:
+// a number in use (another game's shot, a link planted there, a folder) is
+// passed over for the first number past the highest.
+TEST_F(Screenshot, AShotNeverReplacesAnythingNorFollowsALink)
+{
+    ASSERT_EQ(mkdir("sss", 0755), 0);
+    ASSERT_EQ(write_bytes("sss/shot0003.bmp", "theirs"), 0);
+    ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
+    EXPECT_TRUE(exists("sss/shot0004.bmp"));
+
+    // Planted after the first shot, on the numbers this run goes on with.
+    ASSERT_EQ(write_bytes("victim", "keep"), 0);
+    ASSERT_EQ(symlink("../victim", "sss/shot0005.bmp"), 0);
+    ASSERT_EQ(write_bytes("sss/shot0006.bmp", "another game's"), 0);
+    ASSERT_EQ(symlink("../nowhere", "sss/shot0007.bmp"), 0);
+    ASSERT_EQ(mkdir("sss/shot0008.bmp", 0755), 0);
+    ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
+    ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
+
+    EXPECT_EQ(read_bytes("victim"), "keep");
+    EXPECT_EQ(read_bytes("sss/shot0003.bmp"), "theirs");
+    EXPECT_EQ(read_bytes("sss/shot0006.bmp"), "another game's");
+    EXPECT_FALSE(exists("nowhere"));
+    EXPECT_EQ(read_bytes("sss/shot0009.bmp").size(), SHOT_BYTES);
+    EXPECT_EQ(read_bytes("sss/shot0010.bmp").size(), SHOT_BYTES);
+    EXPECT_EQ(names_in("sss").size(), 8u);
+}
+
+// Past shot2147483647 there is no number left: that is said once and the
+// shots end for the run (pressing S again says nothing more), and the shot
+// that holds the last number is never rewritten.
+TEST_F(Screenshot, ShotsEndAtTheTopOfTheNumbers)
+{
+    struct case_ {
+        const char *present;
+        std::vector<shot_result> results;  // held, held, released, held
+        const char *written;               // a shot this run saved, or null
+    };
+    const case_ cases[] = {
+        {"shot2147483646.bmp", {SHOT_SAVED, SHOT_FAILED, SHOT_NONE, SHOT_NONE}, "shot2147483647.bmp"},
+        {"shot2147483647.bmp", {SHOT_FAILED, SHOT_NONE, SHOT_NONE, SHOT_NONE}, nullptr},
+        {"shot9999999999.bmp", {SHOT_FAILED, SHOT_NONE, SHOT_NONE, SHOT_NONE}, nullptr},
+    };
+    const bool held[] = {true, true, false, true};
+    for (const case_ &c : cases) {
+        ASSERT_EQ(std::system("rm -rf sss && mkdir sss"), 0);
+        ASSERT_EQ(write_bytes(std::string("sss/") + c.present, "theirs"), 0);
+        reset_screenshots();
+        testing::internal::CaptureStderr();
+        std::vector<shot_result> results;
+        for (bool h : held)
+            results.push_back(screenshot_pass(h, shot, frame));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(results, c.results) << c.present;
+        EXPECT_NE(err.find("the screenshot numbers in sss have run out (shot2147483647.bmp is the last"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(read_bytes(std::string("sss/") + c.present), "theirs");
+        EXPECT_EQ(names_in("sss").size(), c.written ? 2u : 1u) << c.present;
+        if (c.written) {
+            EXPECT_EQ(read_bytes(std::string("sss/") + c.written).size(), SHOT_BYTES);
+        }
+    }
+}
+
+// A full disk: the first failed write ends the shot at once and its file is
+// removed; the reason is said; no shot is tried again until S is released
+// and pressed again, and then one; a reason is said again only when it is
+// not the one said last, a shot saved in between or not.
+TEST_F(Screenshot, AFailedWriteStopsTheShotsUntilSIsPressedAgain)
+{
+    struct step {
+        bool held;
+        long long room;
+        int error;
+        shot_result result;
+        int writes;
+        const char *said;  // the line said in this pass, or "" for none
+        std::vector<std::string> files;
+    };
+    const std::vector<std::string> none, first = {"shot0000.bmp"};
+    const step steps[] = {
+        {true, 1000, ENOSPC, SHOT_FAILED, 2, "cannot save the screenshot sss/shot0000.bmp: No space left on device",
+         none},
+        {true, ROOMY, 0, SHOT_NONE, 0, "", none},  // still held: off
+        {false, ROOMY, 0, SHOT_NONE, 0, "", none},
+        {true, 0, ENOSPC, SHOT_FAILED, 1, "", none},  // pressed again: one try, the same reason
+        {true, 0, ENOSPC, SHOT_NONE, 0, "", none},
+        {false, 0, ENOSPC, SHOT_NONE, 0, "", none},
+        {true, 5, EIO, SHOT_FAILED, 2, "sss/shot0000.bmp: Input/output error", none},
+        {false, ROOMY, 0, SHOT_NONE, 0, "", none},
+        {true, ROOMY, 0, SHOT_SAVED, 1, "", first},  // the number of the removed file
+        {true, 0, EIO, SHOT_FAILED, 1, "", first},
+        {false, 0, ENOSPC, SHOT_NONE, 0, "", first},
+        {true, 0, ENOSPC, SHOT_FAILED, 1, "sss/shot0001.bmp: No space left on device", first},
+    };
+    int n = 0;
+    for (const step &s : steps) {
+        disk = {s.room, s.error, 0};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(screenshot_pass(s.held, shot, frame), s.result) << "step " << n;
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(disk.writes, s.writes) << "step " << n;
+        if (*s.said) {
+            EXPECT_NE(err.find(s.said), std::string::npos) << "step " << n << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "step " << n << ": " << err;
+        } else {
+            EXPECT_EQ(err, "") << "step " << n;
+        }
+        EXPECT_EQ(names_in("sss"), s.files) << "step " << n;
+        n++;
+    }
+    EXPECT_EQ(read_bytes("sss/shot0000.bmp").size(), SHOT_BYTES);
+}
+
+// A folder that cannot be made stops the shots the same way; once it can
+// be, the next press of S saves.
+TEST_F(Screenshot, AFolderInTheWayStopsTheShotsUntilSIsPressedAgain)
+{
+    ASSERT_EQ(write_bytes("sss", "x"), 0);  // a file where the folder should be
+    testing::internal::CaptureStderr();
+    std::vector<shot_result> results;
+    for (int pass = 0; pass < 4; pass++)
+        results.push_back(screenshot_pass(true, shot, frame));
+    ASSERT_EQ(std::remove("sss"), 0);
+    results.push_back(screenshot_pass(true, shot, frame));
+    results.push_back(screenshot_pass(false, shot, frame));
+    results.push_back(screenshot_pass(true, shot, frame));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(results, (std::vector<shot_result>{SHOT_FAILED, SHOT_NONE, SHOT_NONE, SHOT_NONE, SHOT_NONE, SHOT_NONE,
+                                                 SHOT_SAVED}));
+    EXPECT_NE(err.find("sss/shot0000.bmp: sss is a file, not a folder"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(names_in("sss"), (std::vector<std::string>{"shot0000.bmp"}));
+}
+
+// Frames replace the frames of the same name an earlier run left, but only
+// the name: a symbolic link there is removed, never written through.
+TEST_F(Screenshot, FramesReplaceTheirNamesakesButNeverFollowALink)
+{
+    ASSERT_EQ(mkdir("frames", 0755), 0);
+    ASSERT_EQ(write_bytes("victim", "keep"), 0);
+    ASSERT_EQ(symlink("../victim", "frames/frame000003.bmp"), 0);
+    ASSERT_EQ(write_bytes("frames/frame000004.bmp", "an earlier run's"), 0);
+    std::vector<unsigned char> expected;
+    ASSERT_TRUE(bmp_bytes(frame, &expected));
+    for (long pass : {3, 4, 5})
+        EXPECT_TRUE(write_replay_frame("frames", pass, frame)) << pass;
+    EXPECT_EQ(read_bytes("victim"), "keep");
+    for (const char *name : {"frames/frame000003.bmp", "frames/frame000004.bmp", "frames/frame000005.bmp"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(name, &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(read_bytes(name), std::string(expected.begin(), expected.end())) << name;
+    }
+    EXPECT_FALSE(frames_failed());
+}
+
+// The first frame that cannot be written is said, leaves no file, and ends
+// the frames of the run: none is tried again.
+TEST_F(Screenshot, AFrameThatCannotBeWrittenEndsTheFrames)
+{
+    ASSERT_EQ(write_bytes("blocker", "x"), 0);
+    struct case_ {
+        const char *folder;
+        long long room;  // on the fake disk for the second frame
+        int error;
+        const char *said;
+        int first_written;  // frames written before the failure
+    };
+    const case_ cases[] = {
+        {"frames", 100, ENOSPC, "cannot write the frame frames/frame000001.bmp: No space left on device", 1},
+        {"blocker", ROOMY, 0, "cannot write the frame blocker/frame000000.bmp: blocker is a file, not a folder", 0},
+        {"missing/frames", ROOMY, 0, "cannot create the folder missing/frames: No such file or directory", 0},
+    };
+    for (const case_ &c : cases) {
+        reset_screenshots();
+        ASSERT_EQ(std::system("rm -rf frames"), 0);
+        testing::internal::CaptureStderr();
+        disk = {ROOMY, 0, 0};
+        std::vector<bool> written;
+        written.push_back(write_replay_frame(c.folder, 0, frame));
+        disk = {c.room, c.error, 0};
+        written.push_back(write_replay_frame(c.folder, 1, frame));
+        disk = {ROOMY, 0, 0};
+        written.push_back(write_replay_frame(c.folder, 2, frame));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, (std::vector<bool>{c.first_written == 1, false, false})) << c.folder;
+        EXPECT_TRUE(frames_failed()) << c.folder;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(names_in(c.folder).size(), (size_t)c.first_written) << c.folder;
+    }
+    EXPECT_EQ(disk.writes, 0);  // the last case's last frame was not tried
 }
 
 }  // namespace
