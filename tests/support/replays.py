@@ -87,3 +87,23 @@ def fingerprint(folder, names):
 def with_files(format_one, files):
     """A format 1 replay's bytes made format 2, naming files."""
     return format_one[:8] + struct.pack("<H", 2) + format_one[10:20] + files_record(files) + format_one[20:]
+
+
+def read_pointer_path(path):
+    """The pointer of every tick of a glowmites-mouse replay, in order: a list
+    of (x, y, buttons) in 640x480 screen coordinates, buttons bit 0 left and
+    bit 1 right."""
+    header, passes = read_replay(path)
+    if header["program"] != 1:
+        raise ValueError(path + " was not recorded by glowmites-mouse")
+    with open(path, "rb") as f:
+        data = f.read()
+    at = header["first_pass"]
+    pointer = []
+    for p in passes:
+        at += 6
+        for _ in range(p["ticks"]):
+            x, y, buttons = struct.unpack_from("<hhB", data, at)
+            pointer.append((x, y, buttons & 3))
+            at += 5
+    return pointer
