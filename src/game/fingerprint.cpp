@@ -7,6 +7,7 @@
 #include <string>
 
 #include "state/files.h"
+#include "state/fnv1a.h"
 #include "levels/level_tables.h"
 
 // Every picture of every level, and the font: the files whose bytes reach
@@ -34,12 +35,12 @@ static replay_data_file fingerprint_of(const std::string &name)
     std::FILE *in = open_plain_file(game_file(name.c_str()).c_str(), &why);
     if (!in)
         return f;
-    unsigned long long size = 0, hash = 1469598103934665603ULL;
+    unsigned long long size = 0, hash = FNV1A_START;
     unsigned char chunk[64 * 1024];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
         for (size_t i = 0; i < got; i++)
-            hash = (hash ^ chunk[i]) * 1099511628211ULL;
+            hash = fnv1a(hash, chunk[i]);
         size += got;
     }
     bool failed = std::ferror(in) != 0;

@@ -113,7 +113,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
     if (allegro_init() != 0) {
         std::fprintf(stderr, "cannot start the graphics system: no display?\n");
-        return 1;
+        return EXIT_START_FAILED;
     }
     // Allegro has just put in its own handlers: ours again.
     catch_stop_signals();
@@ -135,7 +135,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     set_color_depth(32);
     if (open_screen(options.display, options.scale) != 0) {
         allegro_exit();
-        return 1;
+        return EXIT_START_FAILED;
     }
     set_color_conversion(COLORCONV_TOTAL);
     // The time at start-up, or the seed a replay was recorded with.
@@ -146,7 +146,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     if (!make_text_strips()) {
         std::fprintf(stderr, "out of memory for the text strips\n");
         allegro_exit();
-        return 1;
+        return EXIT_START_FAILED;
     }
     say(" OK!\n");
 
@@ -154,7 +154,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     shot = create_bitmap(FRAME_W, VIEW_H);
     if (!make_frame() || !shot) {
         say("buffer failed");
-        return 1;
+        return EXIT_START_FAILED;
     }
     say("buffer dimensions: %i x %i...", active_page->w, active_page->h);
     say(" OK!\n");
@@ -171,7 +171,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
 
     say("Starting up...");
     beginlevel(current_level, 0);
-    return 0;
+    return EXIT_OK;
 }
 
 // The main loop, until Escape, a stop signal or the end of a replay.  One pass: the
@@ -306,15 +306,15 @@ int game_main(int argc, char **argv)
     std::string refused;
     if (parse_options(argc, argv, &options, &refused) != OPTIONS_OK) {
         std::fprintf(stderr, "%s\n", refused.c_str());
-        return 2;
+        return EXIT_REFUSED;
     }
     if (options.help) {
         print_usage(stdout);
-        return 0;
+        return EXIT_OK;
     }
     if (options.version) {
         print_version(stdout);
-        return 0;
+        return EXIT_OK;
     }
     if (mouse_driven && (options.camera_given || options.camera_source_given))
         std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n",
@@ -325,7 +325,7 @@ int game_main(int argc, char **argv)
             return refused_replay;
     }
     if (!find_data_folder(options.data, std::getenv(DATA_VARIABLE), running_program_dir()))
-        return 1;
+        return EXIT_START_FAILED;
     if (!options.replay.empty()) {
         int other_files = compare_replay_data(options, played);
         if (other_files != EXIT_OK)

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "state/fnv1a.h"
 #include "state/input.h"
 #include "state/state.h"
 #include "state/stop.h"
@@ -16,14 +17,6 @@
 #include "game/pass.h"
 #include "game/records.h"
 #include "game/screenshots.h"
-
-// 64-bit FNV-1a: the hash h with one more byte.
-static unsigned long long fnv1a(unsigned long long h, unsigned char byte)
-{
-    h ^= byte;
-    return h * 1099511628211ULL;
-}
-static const unsigned long long FNV1A_START = 1469598103934665603ULL;
 
 unsigned long long frame_hash(BITMAP *frame)
 {

@@ -134,16 +134,18 @@ TEST(ReplayWriter, WhatIsNotAReplayIsReplacedOnlyWhenAskedAndWhatIsNoFileNever)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        if (c.holds)
+        if (c.holds) {
             ASSERT_EQ(write_bytes(c.file, c.holds), 0);
+        }
         replay_writer w;
         std::string error;
         bool started = start_replay(&w, c.file, REPLAY_MOUSE_PROGRAM, 1, 7u, {}, c.replace_any, &error);
         if (c.refused) {
             EXPECT_FALSE(started);
             EXPECT_EQ(error, c.refused);
-            if (c.holds)
+            if (c.holds) {
                 EXPECT_EQ(read_bytes(c.file), c.holds) << "left as it was";
+            }
             continue;
         }
         ASSERT_TRUE(started) << error;
