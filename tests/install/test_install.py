@@ -172,7 +172,7 @@ class Icons(unittest.TestCase):
 
 class Manual(StagedTest):
     OPTIONS = ("--help", "--version", "--window", "--fullscreen", "--scale", "--data", "--camera",
-               "--camera-source", "--record", "--replay", "--timedemo", "--frames")
+               "--camera-source", "--record", "--force", "--replay", "--check-data", "--timedemo", "--frames")
     VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "DISPLAY")
     SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "ENVIRONMENT", "FILES", "EXIT STATUS")
 
@@ -202,8 +202,9 @@ class Manual(StagedTest):
         for program in PROGRAMS:
             self.assertRegex(text, r"(?m)^ +%s \[option" % program, program)
         status = text[text.index("\nEXIT STATUS"):]
-        for code in "012":
+        for code in "01234":
             self.assertRegex(status, r"(?m)^\s+%s\s" % code)
+        self.assertRegex(status, r"(?m)^\s+129, 130, 143\s")
         self.assertIn(LAYOUT["installed_data_dir"], text)
         self.assertIn("glowmites " + LAYOUT["version"], text)
 
