@@ -27,7 +27,8 @@ of freed blocks grows for minutes in a healthy program, so the programs run
 with quarantine_size_mb=0 (use after free is still caught by the unit tests
 of scripts/sanitize.sh, which keep the quarantine).  Memory is sampled each
 second; after a warm-up (the first 20 s, or the first tenth of a longer run)
-the samples are cut into thirds by time, and memory keeps growing when the
+the samples (of the longest stretch within one level, when the player went
+from level to level) are cut into thirds by time, and memory keeps growing when the
 last third's median is above the first third's by more than
 GROWTH_LIMIT_MB plus GROWTH_LIMIT_SHARE of it, while the middle third's
 lies in between (a rise that goes on, not one level with a bigger
@@ -60,6 +61,7 @@ SAMPLE_EVERY = 1.0  # seconds between memory samples
 LINE_EVERY = 10.0  # seconds between printed memory lines
 WARM_UP_SECONDS = 20.0
 WARM_UP_SHARE = 0.1
+LEVEL_WARM_UP_SECONDS = 5.0
 GROWTH_LIMIT_MB = 3.0
 GROWTH_LIMIT_SHARE = 0.03
 ESCAPE_PATIENCE = 120.0  # seconds for the program to end (the leak check runs then)
@@ -173,6 +175,7 @@ class Soak:
         self.keep = keep
         self.failures = []
         self.samples = []  # (seconds since start, resident kB)
+        self.level_changes = []  # seconds since start when another level started
         self.status = None
 
     def say(self, text):
@@ -253,6 +256,7 @@ class Soak:
         rng = self.rng
         path = self.route_path()
         flown, route_buttons, route_start = 0, 0, None
+        level = None  # the level in play, from the console
         if path:
             self.say("flying the golden routes first: %d ticks, %.0f s" % (len(path), len(path) / TICKS_PER_SECOND))
         start = time.monotonic()
@@ -281,6 +285,10 @@ class Soak:
             if now >= end:
                 break
             if now >= next_sample:
+                started = re.findall(r"STARTING LEVEL (\d+)", game.stdout())
+                if started and level is not None and started[-1] != level:
+                    self.level_changes.append(now - start)
+                level = started[-1] if started else level
                 rss, _ = resident_kb(game.proc.pid)
                 if rss is not None:
                     self.samples.append((now - start, rss))
@@ -420,7 +428,16 @@ class Soak:
 
     def report_trend(self):
         warm = max(WARM_UP_SECONDS, WARM_UP_SHARE * self.seconds)
-        late = [(t, kb / 1024.0) for t, kb in self.samples if t >= warm]
+        # Another level takes other memory: the trend is read within one
+        # level's play, the longest stretch after the warm-up (a level's
+        # first seconds are part of its warm-up).
+        stretches = []
+        for begin, end in zip([0.0] + self.level_changes, self.level_changes + [float("inf")]):
+            begin = max(warm, begin + LEVEL_WARM_UP_SECONDS if begin else warm)
+            stretches.append([(t, kb / 1024.0) for t, kb in self.samples if begin <= t < end])
+        late = max(stretches, key=len)
+        if late and len(stretches) > 1:
+            warm = late[0][0]
         if len(late) < 6:
             self.say("memory trend: too few samples after the %.0f s warm-up" % warm)
             return
