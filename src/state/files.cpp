@@ -71,8 +71,7 @@ bool make_folders(const std::string &path, unsigned mode, std::string *why)
     return true;
 }
 
-// What a file that is not a regular one is, for the refusal.
-static std::string not_plain(mode_t mode)
+std::string not_a_plain_file(unsigned mode)
 {
     if (S_ISFIFO(mode))
         return "is a FIFO, not a file";
@@ -85,29 +84,40 @@ static std::string not_plain(mode_t mode)
     return "is not a regular file";
 }
 
-std::FILE *open_plain_file(const char *path, std::string *why)
+int open_plain_fd(const char *path, std::string *why)
 {
     // Opened without blocking, so that a FIFO cannot hold the open; once it
     // is known to be a regular file, reads block as usual.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *why = std::strerror(errno);
-        return nullptr;
+        return -1;
     }
     struct stat st;
+    int refused = 0;
     if (fstat(fd, &st) != 0) {
-        *why = std::strerror(errno);
-        close(fd);
-        return nullptr;
+        refused = errno;
+        *why = std::strerror(refused);
+    } else if (!S_ISREG(st.st_mode)) {
+        refused = EINVAL;
+        *why = not_a_plain_file(st.st_mode);
     }
-    if (!S_ISREG(st.st_mode)) {
-        *why = not_plain(st.st_mode);
+    if (refused) {
         close(fd);
-        return nullptr;
+        errno = refused;
+        return -1;
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags != -1)
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE *open_plain_file(const char *path, std::string *why)
+{
+    int fd = open_plain_fd(path, why);
+    if (fd < 0)
+        return nullptr;
     std::FILE *f = fdopen(fd, "rb");
     if (!f) {
         *why = std::strerror(errno);
@@ -124,7 +134,7 @@ bool is_plain_file(const char *path, std::string *why)
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        *why = not_plain(st.st_mode);
+        *why = not_a_plain_file(st.st_mode);
         return false;
     }
     return true;

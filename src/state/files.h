@@ -37,6 +37,14 @@ bool make_folder(const std::string &path, unsigned mode, std::string *why);
 // why in plain words ("is a FIFO, not a file", "No such file or directory").
 std::FILE *open_plain_file(const char *path, std::string *why);
 
+// The same as a descriptor (-1 when refused; errno then holds the error of
+// the call that failed, or EINVAL for a file that is not a regular one).
+int open_plain_fd(const char *path, std::string *why);
+
+// What a file of this type (st_mode) that is not a regular file is, in the
+// words of a refusal: "is a FIFO, not a file", "is a folder, not a file".
+std::string not_a_plain_file(unsigned mode);
+
 // true when path is a regular file (for files a library opens itself);
 // otherwise false and *why as above.
 bool is_plain_file(const char *path, std::string *why);

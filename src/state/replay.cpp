@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "state/files.h"
 #include "state/state.h"
 #include "state/stop.h"
 
@@ -356,28 +357,14 @@ static bool check_replay(replay *out, std::string *error)
     }
 }
 
-// Why a file that is not a plain file is no replay.
-static std::string not_a_file(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a folder, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a FIFO, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    return "it is not a file";
-}
-
 bool open_replay(const char *file, replay *out, std::string *error)
 {
     *out = replay();
-    // Never wait on a FIFO's writer: its type is looked at first.
-    errno = 0;
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Never wait on a FIFO's writer: only a regular file is opened.
+    std::string why;
+    int fd = open_plain_fd(file, &why);
     if (fd < 0) {
-        *error = errno == ENOENT ? "missing" : std::strerror(errno);
+        *error = errno == ENOENT ? "missing" : errno == EINVAL ? "it " + why : why;
         return false;
     }
     auto source = std::make_shared<replay_source>();
@@ -387,15 +374,10 @@ bool open_replay(const char *file, replay *out, std::string *error)
         *error = std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        *error = not_a_file(st.st_mode);
-        return false;
-    }
     if (st.st_size > MAX_REPLAY_BYTES) {
         *error = "too large to be a replay";
         return false;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     out->file = file;
     out->source = source;
     if (!check_replay(out, error)) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "state/files.h"
 #include "state/replay.h"
 
 // What is recorded is written at least once a second, and sooner once this
@@ -106,18 +107,6 @@ std::vector<unsigned char> replay_bytes(int program, int start_level, unsigned s
     return b;
 }
 
-// Why something that is not a plain file cannot take a recording.
-static std::string not_a_file(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "it is a folder, not a file";
-    if (S_ISFIFO(mode))
-        return "it is a FIFO, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    return "it is not a file";
-}
-
 // Whether a recording may replace what file is now: nothing, an empty file,
 // a replay, or anything at all when replace_any.
 static bool may_replace(const char *file, bool replace_any, std::string *error)
@@ -126,7 +115,7 @@ static bool may_replace(const char *file, bool replace_any, std::string *error)
     if (stat(file, &st) != 0)
         return true;  // nothing there; creating the new file beside it says what else is wrong
     if (!S_ISREG(st.st_mode)) {
-        *error = not_a_file(st.st_mode);
+        *error = "it " + not_a_plain_file(st.st_mode);
         return false;
     }
     if (st.st_size == 0 || replace_any)
@@ -152,13 +141,7 @@ static void stop_recording(replay_writer *w, int err)
     std::fprintf(stderr, "cannot write the replay %s: %s; the recording stops here (the game goes on)\n",
                  w->name.c_str(), std::strerror(err));
     w->failed = true;
-    w->pending.clear();
-    if (w->fd >= 0)
-        close(w->fd);
-    w->fd = -1;
-    if (!w->temporary.empty())
-        unlink(w->temporary.c_str());
-    w->temporary.clear();
+    cancel_replay(w);
 }
 
 // Hands what is pending to the file; with sync, to the disk as well.
