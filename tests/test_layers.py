@@ -90,9 +90,9 @@ class Layers(unittest.TestCase):
                     included = ANY_INCLUDE.findall(f.read())
                 ranks = []
                 for bracket, path in included:
-                    # A system's own file (process_posix.cpp) implements
+                    # A system's own file (process_posix.cpp, window_x11.cpp) implements
                     # the header it is named after (process.h).
-                    own = re.sub(r"_(posix|windows)$", "", stem)
+                    own = re.sub(r"_(posix|windows|x11|alsa)$", "", stem)
                     if path in ("%s/%s.h" % (folder, stem), "%s/%s.h" % (folder, own)):
                         ranks.append(0)
                     elif bracket == "<":

@@ -19,6 +19,7 @@
 #include "state/state.h"
 #include "state/stop.h"
 #include "sound/fsound.h"
+#include "sound/library_messages.h"
 #include "camera/camera.h"
 #include "levels/catalogue.h"
 #include "game/data_search.h"
@@ -29,6 +30,7 @@
 #include "game/records.h"
 #include "game/screenshots.h"
 #include "game/timedemo.h"
+#include "game/window.h"
 
 // The tick timer's callback, on Allegro's timer thread: it counts and does
 // nothing else.  Everything the tick changes is changed on the main thread.
@@ -78,6 +80,7 @@ static int open_screen(display_mode mode, int scale)
 // "NO SOUND!" when there is no sound at all.
 static void start_sound(char *argv0)
 {
+    hush_sound_library();
     FSOUND_Init(44100, 32, 0);
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
     const std::string glass_file = game_file(GAME_GLASS_FILE);
@@ -111,6 +114,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
 
     say("Allegro Init");
     say(" OK!\n");
+    name_window_class(program_name());  // Allegro makes the window as it starts
     if (allegro_init() != 0) {
         std::fprintf(stderr, "cannot start the graphics system: no display?\n");
         return EXIT_START_FAILED;
@@ -137,6 +141,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
         allegro_exit();
         return EXIT_START_FAILED;
     }
+    dress_window(mouse_driven ? "Glowmites" : "Glowmites Candle");
     set_color_conversion(COLORCONV_TOTAL);
     // The time at start-up, or the seed a replay was recorded with.
     std::srand(seed);
@@ -174,14 +179,15 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     return EXIT_OK;
 }
 
-// The main loop, until Escape, a stop signal or the end of a replay.  One pass: the
-// frame cleared, the counted ticks, the warp step, the frame composed, the
-// candle finder (camera build), a screenshot while S is held, the pointer
-// dot (mouse build), the stretch onto the screen and the retrace.
+// The main loop, until Escape, the window's close button, a stop signal or
+// the end of a replay.  One pass: the frame cleared, the counted ticks, the
+// warp step, the frame composed, the candle finder (camera build), a
+// screenshot while S is held, the pointer dot (mouse build), the stretch
+// onto the screen and the retrace.
 static void main_loop(const game_options &options)
 {
     const bool replaying = current_input_source() == INPUT_REPLAY;
-    while (!key[KEY_ESC] && !stop_requested()) {
+    while (!key[KEY_ESC] && !close_requested() && !stop_requested()) {
         if (!take_pass_input()) {
             std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
             break;

@@ -1,0 +1,16 @@
+// The game's window as the desktop sees it: its class, which the desktop
+// matches with the program's menu entry (StartupWMClass), its title, and
+// its close button, which ends the game as Escape does.  Naming a window is
+// done differently on each system (window_x11.cpp).
+#ifndef GLOWMITES_GAME_WINDOW_H
+#define GLOWMITES_GAME_WINDOW_H
+
+// Before Allegro starts (it makes the window then): the class of the window
+// ("glowmites-mouse").
+void name_window_class(const char *window_class);
+
+// Once the mode is set: the window's title, and the close button asking the
+// game to end.
+void dress_window(const char *title);
+
+#endif

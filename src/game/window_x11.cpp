@@ -1,0 +1,24 @@
+// The game's window under X11: the class hint Allegro gives a new window,
+// the title and the close button (WM_DELETE_WINDOW from the window manager).
+#include "game/window.h"
+
+#include <allegro.h>
+// After allegro.h, as it asks: Allegro's X11 calls.
+#include <xalleg.h>
+
+#include "state/stop.h"
+
+// On Allegro's X event thread: it only records the request.
+static void on_close_button() { request_close(); }
+
+void name_window_class(const char *window_class)
+{
+    // The instance name and the class alike: desktops match either.
+    xwin_set_window_name(window_class, window_class);
+}
+
+void dress_window(const char *title)
+{
+    set_window_title(title);
+    set_close_button_callback(on_close_button);
+}
