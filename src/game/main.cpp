@@ -5,10 +5,19 @@
 
 #include "state/state.h"
 #include "game/game.h"
+#include "game/window.h"
+
+// The window's icon, made with the desktop icons by the asset generator.
+#ifdef GLOW_WINDOW_ICON
+#include GLOW_WINDOW_ICON
+#endif
 
 int main(int argc, char **argv)
 {
     mouse_driven = GLOWMITES_MOUSE_DRIVEN;
+#ifdef GLOW_WINDOW_ICON
+    use_window_icon(GLOW_WINDOW_ICON_DATA);
+#endif
     return game_main(argc, argv);
 }
 END_OF_MAIN()

@@ -5,6 +5,10 @@
 #ifndef GLOWMITES_GAME_WINDOW_H
 #define GLOWMITES_GAME_WINDOW_H
 
+// The icon the window will carry, as XPM data (kept, not copied); null for
+// none.  Before Allegro starts.
+void use_window_icon(const char **xpm);
+
 // Before Allegro starts (it makes the window then): the class of the window
 // ("glowmites-mouse").
 void name_window_class(const char *window_class);

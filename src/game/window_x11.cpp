@@ -8,6 +8,14 @@
 
 #include "state/stop.h"
 
+// Allegro's X11 driver gives a window made at its start the XPM icon this
+// names (the library's own variable).
+extern void *allegro_icon;
+
+static const char **icon = nullptr;
+
+void use_window_icon(const char **xpm) { icon = xpm; }
+
 // On Allegro's X event thread: it only records the request.
 static void on_close_button() { request_close(); }
 
@@ -15,6 +23,8 @@ void name_window_class(const char *window_class)
 {
     // The instance name and the class alike: desktops match either.
     xwin_set_window_name(window_class, window_class);
+    if (icon)
+        allegro_icon = icon;
 }
 
 void dress_window(const char *title)

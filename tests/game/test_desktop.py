@@ -1,5 +1,5 @@
 """End to end: the game as a desktop sees it.  Its window carries the class
-its menu entry names (StartupWMClass) and its title; the close button (the
+its menu entry names (StartupWMClass), its title and its icon; the close button (the
 window manager's WM_DELETE_WINDOW, sent as one sends it) ends the game as
 Escape does, its recording finished; and without a sound card the player's
 terminal shows the game's one line about it, not the sound library's."""
@@ -35,9 +35,10 @@ class Window(XvfbTest):
             with self.subTest(program=program):
                 game = self.start(os.path.join(BIN, program), data_dir=DATA, args=["--window"])
                 window = self.top_window(title)
-                xprop = subprocess.run(["xprop", "-id", window, "WM_CLASS"], env=self.x.env(),
+                xprop = subprocess.run(["xprop", "-id", window, "WM_CLASS", "WM_HINTS"], env=self.x.env(),
                                        capture_output=True, text=True).stdout
                 self.assertIn('"%s", "%s"' % (program, program), xprop)
+                self.assertIn("bitmap id # to use for icon", xprop)  # the game's icon
                 with open(os.path.join(DIST, program + ".desktop.in")) as f:
                     self.assertIn("StartupWMClass=%s\n" % program, f.read())
                 game.close()

@@ -13,12 +13,14 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 
 const int icon_sizes[] = {16, 32, 48, 64, 128, 256};
 const int icon_size_count = sizeof icon_sizes / sizeof icon_sizes[0];
+static const int WINDOW_ICON_SIZE = 32;
 
 namespace {
 
@@ -191,6 +193,47 @@ bool write_png(const std::string &path, int size, const std::vector<uint8_t> &rg
     return true;
 }
 
+// The icon as XPM, the picture format X11 windows take their icon in: C
+// source that the programs compile in (the variable is named after the
+// file).  Two characters per pixel; a pixel less than half opaque is "None",
+// transparent.  Colours are listed in the order they first appear, so two
+// runs write the same bytes.
+bool write_xpm(const std::string &path, const std::string &variable, int size, const std::vector<uint8_t> &rgba)
+{
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-";
+    std::vector<uint32_t> colours;
+    std::vector<std::string> rows(size);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const uint8_t *p = &rgba[((size_t)y * size + x) * 4];
+            uint32_t c = p[3] < 128 ? 0xffffffffu : (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+            size_t index = std::find(colours.begin(), colours.end(), c) - colours.begin();
+            if (index == colours.size())
+                colours.push_back(c);
+            if (index >= 64 * 64)
+                return false;
+            rows[y] += digits[index / 64];
+            rows[y] += digits[index % 64];
+        }
+    }
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    std::fprintf(f, "/* XPM */\nstatic const char *%s[] = {\n\"%d %d %zu 2\",\n", variable.c_str(), size, size,
+                 colours.size());
+    for (size_t i = 0; i < colours.size(); i++) {
+        char code[3] = {digits[i / 64], digits[i % 64], 0};
+        if (colours[i] == 0xffffffffu)
+            std::fprintf(f, "\"%s c None\",\n", code);
+        else
+            std::fprintf(f, "\"%s c #%06X\",\n", code, (unsigned)colours[i]);
+    }
+    for (int y = 0; y < size; y++)
+        std::fprintf(f, "\"%s\"%s\n", rows[y].c_str(), y + 1 < size ? "," : "");
+    std::fprintf(f, "};\n");
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 bool make_icons(const std::string &dir)
@@ -202,5 +245,12 @@ bool make_icons(const std::string &dir)
         ok = write_png(dir + "/glowmites-mouse_" + n + ".png", g.size, draw_icon(mouse_scene, g)) && ok;
         ok = write_png(dir + "/glowmites-camera_" + n + ".png", g.size, draw_icon(camera_scene, g)) && ok;
     }
+    // The windows' own icons, at 32 pixels.
+    icon_grid g = grid_for(WINDOW_ICON_SIZE);
+    ok = write_xpm(dir + "/glowmites-mouse_window.xpm", "glowmites_mouse_window", g.size, draw_icon(mouse_scene, g)) &&
+         ok;
+    ok = write_xpm(dir + "/glowmites-camera_window.xpm", "glowmites_camera_window", g.size,
+                   draw_icon(camera_scene, g)) &&
+         ok;
     return ok;
 }
