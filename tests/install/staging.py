@@ -66,11 +66,11 @@ class Staged:
     """An install of the build into a fresh DESTDIR; root is the prefix
     inside it."""
 
-    def __init__(self, lay):
+    def __init__(self, lay, options=()):
         self.lay = lay
         self.destdir = tempfile.mkdtemp(prefix="glowmites-stage-")
         env = dict(os.environ, DESTDIR=self.destdir)
-        done = subprocess.run([lay["cmake"], "--install", lay["build_dir"]], env=env,
+        done = subprocess.run([lay["cmake"], "--install", lay["build_dir"]] + list(options), env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if done.returncode != 0:
             raise RuntimeError("cmake --install failed:\n" + done.stdout.decode(errors="replace"))
@@ -100,5 +100,7 @@ class Staged:
         shutil.rmtree(self.destdir, ignore_errors=True)
 
 
-def stage(lay=None):
-    return Staged(lay or layout())
+def stage(lay=None, options=()):
+    """A staged install; options are added to cmake --install (--strip,
+    --component NAME)."""
+    return Staged(lay or layout(), options)

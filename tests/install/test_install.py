@@ -294,6 +294,40 @@ def installed_closure(field):
     return found
 
 
+class StagedParts(unittest.TestCase):
+    def test_each_component_installs_its_package_part_with_its_debian_files(self):
+        parts = component_files(LAYOUT)
+        for package, component in PACKAGES.items():
+            with self.subTest(component=component):
+                staged = stage(LAYOUT, ["--component", component])
+                try:
+                    found = staged.files()
+                finally:
+                    staged.close()
+                doc = os.path.join(LAYOUT["datarootdir"], "doc", package)
+                debian = {os.path.join(doc, "copyright"): None, os.path.join(doc, "changelog.Debian.gz"): None,
+                          os.path.join(LAYOUT["datarootdir"], "lintian", "overrides", package): None}
+                self.assertEqual(found, dict(parts[component], **debian))
+
+    def test_strip_installs_the_programs_without_symbols(self):
+        def sections(path):
+            return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", run(["readelf", "-S", "-W", path]).stdout, re.M))
+
+        plain, stripped = stage(LAYOUT), stage(LAYOUT, ["--strip"])
+        try:
+            for program in PROGRAMS:
+                with self.subTest(program=program):
+                    self.assertIn(".symtab", sections(plain.program(program)))
+                    self.assertIn(".debug_info", sections(plain.program(program)))
+                    self.assertEqual(sections(stripped.program(program)) & {".symtab", ".debug_info"}, set())
+                    self.assertLess(os.path.getsize(stripped.program(program)),
+                                    os.path.getsize(plain.program(program)) // 4)
+            self.assertEqual(stripped.files(), plain.files())
+        finally:
+            plain.close()
+            stripped.close()
+
+
 class Package(unittest.TestCase):
     """One cpack run of the build tree into a fresh folder: the three
     packages, one for each install component."""
