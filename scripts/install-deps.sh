@@ -12,17 +12,22 @@ liballegro4-dev
 libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
 libpng-dev
-dpkg-dev desktop-file-utils appstream man-db
+dpkg-dev desktop-file-utils appstream man-db lintian
 xvfb xdotool x11-utils imagemagick python3
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 clang libclang-rt-14-dev clang-format
 "
 
+# One question to dpkg for all of them: a package it has never heard of is
+# missing too (dpkg-query names it on standard error, silenced here).
+# shellcheck disable=SC2086
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null | awk '$2 == "ii" {print $1}') || true
 missing=""
 for p in $PACKAGES; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $p"
-    fi
+    case " $(echo $installed) " in
+    *" $p "*) ;;
+    *) missing="$missing $p" ;;
+    esac
 done
 
 if [ -n "$missing" ]; then

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Builds the Debian package: installs what is missing, configures a separate
+# Builds the Debian packages: installs what is missing, configures a separate
 # tree (./build-deb) for the prefix /usr, so the programs have
 # /usr/share/games/glowmites compiled in as their data folder, builds the
-# programs and the game's files, and runs cpack.  Tests and benchmarks are
+# programs and the game's files, and runs cpack, which makes three packages:
+# glowmites (the mouse program), glowmites-camera (the camera program, with
+# OpenCV) and glowmites-data (the game's files).  Tests and benchmarks are
 # left out of this tree; ./build is not touched.
 set -e
 cd "$(dirname "$0")/.."
@@ -12,4 +14,4 @@ cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX
 cmake --build build-deb -j "$(nproc)"
 cd build-deb
 cpack -G DEB
-ls -1 "$PWD"/glowmites_*.deb
+ls -1 "$PWD"/glowmites_*.deb "$PWD"/glowmites-camera_*.deb "$PWD"/glowmites-data_*.deb

@@ -24,27 +24,41 @@ def layout():
     return lay
 
 
-def expected_files(lay):
+# The Debian packages and the install component each is made of.
+PACKAGES = {"glowmites": "game", "glowmites-camera": "camera", "glowmites-data": "data"}
+
+
+def component_files(lay):
     """Every path an install puts under the prefix, relative to it, and
-    whether it is a link: {path: link target or None}."""
+    whether it is a link, by install component: {component: {path: link
+    target or None}}.  The game component holds the mouse program and what
+    describes the game, camera the camera program, data the game's files."""
     app = lay["app_id"]
     share = lay["datarootdir"]
-    files = {}
-    for program in PROGRAMS:
-        files[os.path.join(lay["bindir"], program)] = None
+    man6 = os.path.join(lay["mandir"], "man6")
+    parts = {"game": {}, "camera": {}, "data": {}}
     for name in lay["game_files"]:
-        files[os.path.join(lay["datadir"], name)] = None
-    for entry in (app, app + ".Camera"):
+        parts["data"][os.path.join(lay["datadir"], name)] = None
+    for component, program, entry in (("game", "glowmites-mouse", app), ("camera", "glowmites-camera", app + ".camera")):
+        files = parts[component]
+        files[os.path.join(lay["bindir"], program)] = None
         files[os.path.join(share, "applications", entry + ".desktop")] = None
         for size in ICON_SIZES:
             files[os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", entry + ".png")] = None
-    files[os.path.join(share, "metainfo", app + ".metainfo.xml")] = None
-    man6 = os.path.join(lay["mandir"], "man6")
-    files[os.path.join(man6, "glowmites.6.gz")] = None
-    for program in PROGRAMS:
+        files[os.path.join(share, "metainfo", entry + ".metainfo.xml")] = None
         files[os.path.join(man6, program + ".6.gz")] = "glowmites.6.gz"
+    parts["game"][os.path.join(man6, "glowmites.6.gz")] = None
     for doc in ("README.md", "LICENSE"):
-        files[os.path.join(lay["docdir"], doc)] = None
+        parts["game"][os.path.join(lay["docdir"], doc)] = None
+    return parts
+
+
+def expected_files(lay):
+    """Every path an install puts under the prefix, relative to it, and
+    whether it is a link: {path: link target or None}."""
+    files = {}
+    for part in component_files(lay).values():
+        files.update(part)
     return files
 
 
@@ -52,11 +66,11 @@ class Staged:
     """An install of the build into a fresh DESTDIR; root is the prefix
     inside it."""
 
-    def __init__(self, lay):
+    def __init__(self, lay, options=()):
         self.lay = lay
         self.destdir = tempfile.mkdtemp(prefix="glowmites-stage-")
         env = dict(os.environ, DESTDIR=self.destdir)
-        done = subprocess.run([lay["cmake"], "--install", lay["build_dir"]], env=env,
+        done = subprocess.run([lay["cmake"], "--install", lay["build_dir"]] + list(options), env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         if done.returncode != 0:
             raise RuntimeError("cmake --install failed:\n" + done.stdout.decode(errors="replace"))
@@ -86,5 +100,7 @@ class Staged:
         shutil.rmtree(self.destdir, ignore_errors=True)
 
 
-def stage(lay=None):
-    return Staged(lay or layout())
+def stage(lay=None, options=()):
+    """A staged install; options are added to cmake --install (--strip,
+    --component NAME)."""
+    return Staged(lay or layout(), options)
