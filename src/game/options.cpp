@@ -75,7 +75,8 @@ static const option_row option_table[] = {
      "fits in whole steps, centred on black, the display\nleft at its own resolution",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN; }},
     {"--fullscreen-640", NO_VALUE, nullptr, nullptr, 0, 0, false,
-     "play on a full screen switched to 640x480, where the\ndisplay can switch",
+     "play on a 640x480 full screen: the display switched\nto 640x480 where it can, else a 640x480 picture in\nthe "
+     "middle of it",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN_640; }},
     {"--scale", NUMBER, "N", "a whole number", 1, 8, false,
      "window size: the 160x120 picture N times enlarged,\n1 to 8 (default: the largest that fits the desktop)",

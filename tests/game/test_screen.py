@@ -53,17 +53,20 @@ def dot_box(scale, offset, pointer):
 class FullScreen(unittest.TestCase):
     # display, the picture's scale and top left corner, pointer positions
     # (inside the picture, and outside it where there is an outside).
+    # --fullscreen-640 on a display that cannot switch: Allegro centres the
+    # 640x480 screen itself.
     CASES = [
-        ("640x480", 4, (0, 0), [(0, 0), (639, 0), (321, 97), (100, 200)]),
-        ("1024x768", 6, (32, 24), [(0, 0), (1023, 0), (31, 300), (1000, 100), (500, 23), (33, 25)]),
-        ("1920x1080", 9, (240, 0), [(0, 0), (1919, 0), (239, 500), (1680, 400), (1000, 500),
-                                    (240, 0), (1679, 0)]),
+        ("640x480", (), 4, (0, 0), [(0, 0), (639, 0), (321, 97), (100, 200)]),
+        ("1024x768", (), 6, (32, 24), [(0, 0), (1023, 0), (31, 300), (1000, 100), (500, 23), (33, 25)]),
+        ("1920x1080", (), 9, (240, 0), [(0, 0), (1919, 0), (239, 500), (1680, 400), (1000, 500),
+                                        (240, 0), (1679, 0)]),
+        ("1024x768", ("--fullscreen-640",), 4, (192, 144), [(0, 0), (1023, 0), (500, 300)]),
     ]
 
     def test_the_picture_fills_the_display_at_a_whole_scale_centred_and_the_pointer_follows(self):
-        for size, scale, offset, pointers in self.CASES:
-            with self.subTest(size=size), Xvfb(size) as x:
-                game = Game(MOUSE, x.env(), data_dir=DATA, files=DARK)
+        for size, args, scale, offset, pointers in self.CASES:
+            with self.subTest(size=size, args=args), Xvfb(size) as x:
+                game = Game(MOUSE, x.env(), data_dir=DATA, files=DARK, args=args)
                 try:
                     x.xdotool("mousemove", "10", "10")
                     self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
