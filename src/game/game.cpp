@@ -47,9 +47,10 @@ static bool recording_failed = false;  // the run ends with EXIT_OUTPUT_FAILED
 static replay played;
 
 // The screen the game shows its frame on, as it was opened: the mode, and
-// the window's scale (kept for a return from full screen).
+// the window's scale (the player's, or 0 for the largest that fits until a
+// window is opened; kept for a return from full screen).
 static display_mode shown_mode = DISPLAY_WINDOW;
-static int window_scale = 4;
+static int window_scale = 0;
 
 // The desktop's size, or 0 x 0 where the platform cannot say.
 static void desktop_size(int *w, int *h)
@@ -196,6 +197,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say("  sound...");
     start_sound(argv0);
     set_color_depth(32);
+    window_scale = options.scale;
     if (open_screen(options.display, options.scale) != 0) {
         allegro_exit();
         return EXIT_START_FAILED;
