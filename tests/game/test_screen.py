@@ -73,14 +73,19 @@ class FullScreen(unittest.TestCase):
                     shot = os.path.join(game.dir, "root.bmp")
                     for pointer in pointers:
                         # Line Allegro's mouse up with the X pointer, then
-                        # put it where the row says: the dot is drawn on the
-                        # frame pixel the pointer reads, outside the picture
-                        # on its nearest edge.
-                        x.xdotool("mousemove", "5", "5")
-                        x.xdotool("mousemove", str(pointer[0]), str(pointer[1]))
+                        # put it where the row says (again on every look: a
+                        # level restart puts the pointer back at its start):
+                        # the dot is drawn on the frame pixel the pointer
+                        # reads, outside the picture on its nearest edge.
                         want = dot_box(scale, offset, pointer)
-                        self.assertTrue(wait_until(lambda: all_white(capture(x, shot)[2], want), game=game),
-                                        "pointer at %s: no dot at %s" % (pointer, want))
+
+                        def dot_shown():
+                            x.xdotool("mousemove", "5", "5")
+                            x.xdotool("mousemove", str(pointer[0]), str(pointer[1]))
+                            time.sleep(0.2)
+                            return all_white(capture(x, shot)[2], want)
+
+                        self.assertTrue(wait_until(dot_shown, game=game), "pointer at %s: no dot at %s" % (pointer, want))
                     # The picture is 160 scale x 120 scale from its corner,
                     # and the display is black around it.
                     w, h, get = capture(x, shot)
