@@ -28,6 +28,7 @@
 #include "game/pass.h"
 #include "game/process.h"
 #include "game/records.h"
+#include "game/screen_fit.h"
 #include "game/screenshots.h"
 #include "game/timedemo.h"
 #include "game/window.h"
@@ -47,32 +48,95 @@ static bool recording = false;
 static bool recording_failed = false;  // the run ends with EXIT_OUTPUT_FAILED
 static replay played;
 
-// Full screen first, as the game is meant to be played; a window when the
-// display cannot switch (or when the player asks for one).  Full screen is
-// always 640x480; a window shows the frame `scale` times enlarged.  Returns 0
-// when a mode is set, with the pointer mapped to the mode's scale.
+// The screen the game shows its frame on, as it was opened: the mode, and
+// the window's scale (the player's, or 0 for the largest that fits until a
+// window is opened; kept for a return from full screen).
+static display_mode shown_mode = DISPLAY_WINDOW;
+static int window_scale = 0;
+
+// The desktop's size, or 0 x 0 where the platform cannot say.
+static void desktop_size(int *w, int *h)
+{
+    if (get_desktop_resolution(w, h) != 0)
+        *w = *h = 0;
+}
+
+// Full screen first, as the game is meant to be played; a window when there
+// is no full screen (or when the player asks for one).  Full screen keeps
+// the display's own resolution and shows the frame as large as it fits, in
+// whole steps, centred on black; --fullscreen-640 switches the display to
+// 640x480 instead.  A window shows the frame `scale` times enlarged (0: the
+// largest that fits the desktop).  Returns 0 when a mode is set, with the
+// pointer mapped to the picture's scale and place.
 static int open_screen(display_mode mode, int scale)
 {
-    const int window_w = FRAME_W * scale, window_h = FRAME_H * scale;
-    if (mode != DISPLAY_WINDOW) {
-        if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) == 0) {
-            screen_scale = SCREEN_W / FRAME_W;
-            return 0;
+    int desktop_w = 0, desktop_h = 0;
+    desktop_size(&desktop_w, &desktop_h);
+    if (mode == DISPLAY_FULLSCREEN_640) {
+        if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, 640, 480, 0, 0) != 0) {
+            std::fprintf(stderr, "cannot switch to a 640x480 full screen in 32-bit colour: %s\n", allegro_error);
+            return -1;
         }
-        if (mode == DISPLAY_FULLSCREEN) {
-            std::fprintf(stderr, "cannot switch to a 640x480 full screen in 32-bit colour: %s\n",
+    } else if (mode != DISPLAY_WINDOW) {
+        // Without the desktop's size, the full screen is the design's 640x480.
+        const int w = desktop_w > 0 ? desktop_w : 640, h = desktop_h > 0 ? desktop_h : 480;
+        if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) != 0) {
+            if (mode == DISPLAY_FULLSCREEN) {
+                std::fprintf(stderr, "cannot open a %ix%i full screen in 32-bit colour: %s\n", w, h, allegro_error);
+                return -1;
+            }
+            std::fprintf(stderr, "no %ix%i full screen (%s); opening a window instead\n", w, h, allegro_error);
+            mode = DISPLAY_WINDOW;
+        }
+    }
+    if (mode == DISPLAY_WINDOW) {
+        if (scale == 0)
+            scale = desktop_w > 0 ? window_scale_for_desktop(desktop_w, desktop_h) : 4;
+        const int window_w = FRAME_W * scale, window_h = FRAME_H * scale;
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_w, window_h, 0, 0) != 0) {
+            std::fprintf(stderr, "cannot open a %ix%i window in 32-bit colour: %s\n", window_w, window_h,
                          allegro_error);
             return -1;
         }
-        std::fprintf(stderr, "no 640x480 full screen (%s); opening a window instead\n", allegro_error);
+        window_scale = scale;
     }
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_w, window_h, 0, 0) == 0) {
-        screen_scale = SCREEN_W / FRAME_W;
-        return 0;
-    }
-    std::fprintf(stderr, "cannot open a %ix%i window in 32-bit colour: %s\n", window_w, window_h,
-                 allegro_error);
-    return -1;
+    const screen_layout layout = fullscreen_layout(SCREEN_W, SCREEN_H);
+    screen_scale = layout.scale;
+    screen_offset_x = layout.offset_x;
+    screen_offset_y = layout.offset_y;
+    shown_mode = mode;
+    return 0;
+}
+
+// Alt+Enter or F11 while playing: from the window to full screen and back.
+// The game's bitmaps are memory bitmaps and the timer, keyboard and mouse
+// belong to Allegro's system, so a new mode leaves the game as it was; the
+// pointer is put back over the same frame pixel.  Where the other mode
+// cannot be opened the game stays as it was shown.  false when not even
+// that can be reopened.
+static bool toggle_screen(display_mode fullscreen_mode)
+{
+    const int game_x = pointer_x(), game_y = pointer_y();
+    const display_mode was = shown_mode;
+    const display_mode other = was == DISPLAY_WINDOW ? fullscreen_mode : DISPLAY_WINDOW;
+    if (open_screen(other, window_scale) != 0 && open_screen(was, window_scale) != 0)
+        return false;
+    if (mouse_driven)
+        place_pointer(game_x, game_y);
+    std::fprintf(stderr, "now %s: the picture %i times enlarged\n",
+                 shown_mode == DISPLAY_WINDOW ? "in a window" : "in full screen", screen_scale);
+    return true;
+}
+
+// The switch keys, pressed (not held): Alt+Enter or F11.  They are no input
+// of the game's: it never reads them, and a recording never sees them.
+static bool screen_switch_pressed()
+{
+    static bool was_down = false;
+    const bool down = key[KEY_F11] || ((key[KEY_ENTER] || key[KEY_ENTER_PAD]) && (key_shifts & KB_ALT_FLAG));
+    const bool pressed = down && !was_down;
+    was_down = down;
+    return pressed;
 }
 
 // The sound line's work: our audio layer, Allegro's sound and the glass
@@ -137,6 +201,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say("  sound...");
     start_sound(argv0);
     set_color_depth(32);
+    window_scale = options.scale;
     if (open_screen(options.display, options.scale) != 0) {
         allegro_exit();
         return EXIT_START_FAILED;
@@ -183,10 +248,13 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
 // the end of a replay.  One pass: the frame cleared, the counted ticks, the
 // warp step, the frame composed, the candle finder (camera build), a
 // screenshot while S is held, the pointer dot (mouse build), the stretch
-// onto the screen and the retrace.
+// onto the screen, the retrace, and the switch between window and full
+// screen when asked.
 static void main_loop(const game_options &options)
 {
     const bool replaying = current_input_source() == INPUT_REPLAY;
+    const display_mode fullscreen_mode =
+        options.display == DISPLAY_FULLSCREEN_640 ? DISPLAY_FULLSCREEN_640 : DISPLAY_FULLSCREEN;
     while (!key[KEY_ESC] && !close_requested() && !stop_requested()) {
         if (!take_pass_input()) {
             std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
@@ -209,8 +277,14 @@ static void main_loop(const game_options &options)
             putpixel(active_page, x / 4, y / 4 + VIEW_TOP, makecol(255, 255, 255));
         }
 
-        stretch_blit(active_page, screen, 0, 0, FRAME_W, FRAME_H, 0, 0, SCREEN_W, SCREEN_H);
+        stretch_blit(active_page, screen, 0, 0, FRAME_W, FRAME_H, screen_offset_x, screen_offset_y,
+                     FRAME_W * screen_scale, FRAME_H * screen_scale);
         vsync();
+
+        if (screen_switch_pressed() && !toggle_screen(fullscreen_mode)) {
+            std::fprintf(stderr, "cannot show the game any more: it ends\n");
+            break;
+        }
     }
 }
 

@@ -71,10 +71,15 @@ static const option_row option_table[] = {
     {"--window", NO_VALUE, nullptr, nullptr, 0, 0, false, "play in a window",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_WINDOW; }},
     {"--fullscreen", NO_VALUE, nullptr, nullptr, 0, 0, false,
-     "play on the 640x480 full screen (the default, with a\nwindow when the display cannot switch)",
+     "play on the full screen (the default, with a window\nwhen there is none): the picture as large as it\n"
+     "fits in whole steps, centred on black, the display\nleft at its own resolution",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN; }},
+    {"--fullscreen-640", NO_VALUE, nullptr, nullptr, 0, 0, false,
+     "play on a 640x480 full screen: the display switched\nto 640x480 where it can, else a 640x480 picture in\nthe "
+     "middle of it",
+     [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN_640; }},
     {"--scale", NUMBER, "N", "a whole number", 1, 8, false,
-     "window size: the 160x120 picture N times enlarged,\n1 to 8 (default 4: 640x480)",
+     "window size: the 160x120 picture N times enlarged,\n1 to 8 (default: the largest that fits the desktop)",
      [](game_options *o, const std::string &, int n) { o->scale = n; }},
     {"--data", TEXT, "DIR", "a folder", 0, 0, false, "read the game's files from DIR",
      [](game_options *o, const std::string &t, int) { o->data = t; }},
@@ -231,15 +236,14 @@ void print_usage(std::FILE *to)
             print_option(to, row);
     std::fprintf(to, "\n");
     if (mouse_driven)
-        std::fprintf(to,
-                     "Controls: move the mouse to steer the glowmite and light the level; left\n"
-                     "button: brighter light, costs stamina; right button: light off, stamina\n"
-                     "back; S: save screenshots while held; Escape: quit.\n");
+        std::fprintf(to, "Controls: move the mouse to steer the glowmite and light the level; left\n"
+                         "button: brighter light, costs stamina; right button: light off, stamina\n"
+                         "back; S: save screenshots while held; Alt+Enter or F11: window or full\n"
+                         "screen; Escape: quit.\n");
     else
-        std::fprintf(to,
-                     "Controls: in a dark room, move a candle in front of the webcam; the glowmite\n"
-                     "follows the flame and a bigger flame gives more light.  S: save screenshots\n"
-                     "while held; Escape: quit.\n");
+        std::fprintf(to, "Controls: in a dark room, move a candle in front of the webcam; the glowmite\n"
+                         "follows the flame and a bigger flame gives more light.  S: save screenshots\n"
+                         "while held; Alt+Enter or F11: window or full screen; Escape: quit.\n");
     std::fprintf(to,
                  "\n"
                  "The game's files are read from the first folder that holds them: --data DIR,\n"

@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <string>
 
-enum display_mode { DISPLAY_DEFAULT, DISPLAY_WINDOW, DISPLAY_FULLSCREEN };
+// DISPLAY_FULLSCREEN fills the display at its own resolution;
+// DISPLAY_FULLSCREEN_640 switches the display to 640x480.
+enum display_mode { DISPLAY_DEFAULT, DISPLAY_WINDOW, DISPLAY_FULLSCREEN, DISPLAY_FULLSCREEN_640 };
 
 struct game_options {
     bool help = false;
     bool version = false;
     display_mode display = DISPLAY_DEFAULT;  // default: full screen, else a window
-    int scale = 4;                           // window: 160N x 120N
+    int scale = 0;                           // window: 160N x 120N; 0: the largest that fits
     std::string data;                        // --data DIR; empty when not given
     int camera = 0;                          // webcam number
     bool camera_given = false;

@@ -36,7 +36,7 @@ class CommandLine(unittest.TestCase):
                     self.assertEqual(done.returncode, 0, done.stderr)
                     out = done.stdout.decode()
                     self.assertTrue(out.startswith("Usage: %s [OPTION]..." % name), out)
-                    for option in ("--window", "--fullscreen", "--scale N", "--data DIR",
+                    for option in ("--window", "--fullscreen", "--fullscreen-640", "--scale N", "--data DIR",
                                    "--help", "--version"):
                         self.assertIn(option, out)
                     self.assertEqual(done.stderr, b"")
@@ -84,6 +84,7 @@ class CommandLine(unittest.TestCase):
             (["--camera", "one"], "--camera"),
             (["--camera-source"], "--camera-source"),
             (["--window=yes"], "--window"),
+            (["--fullscreen-640=yes"], "--fullscreen-640"),
             (["--help=me"], "--help"),
             (["--window", "--scale", "3", "--nope"], "--nope"),
         ]
@@ -101,7 +102,7 @@ class CommandLine(unittest.TestCase):
     def test_good_options_are_taken_and_the_game_goes_on_to_start(self):
         # Without a display the game gets as far as the graphics system, so
         # every accepted option line ends there with status 1.
-        cases = [["--window"], ["--fullscreen"], ["--scale", "1"], ["--scale=8"],
+        cases = [["--window"], ["--fullscreen"], ["--fullscreen-640"], ["--scale", "1"], ["--scale=8"],
                  ["--window", "--scale", "2"], ["--data", DATA], ["--data=" + DATA],
                  ["--camera", "3"], ["--camera-source", "spot%03d.bmp"]]
         for name, program in PROGRAMS.items():

@@ -26,12 +26,13 @@ DEADLINE = 60.0  # seconds for anything to happen on a busy machine
 
 
 class Xvfb:
-    """A private X server with a 640x480 screen, so full screen maps 1:1."""
+    """A private X server with a 640x480 screen, so full screen maps 1:1, or
+    a screen of another size ("1920x1080")."""
 
-    def __init__(self):
+    def __init__(self, size="640x480"):
         read_fd, write_fd = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "640x480x24",
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -549,11 +550,13 @@ def startup_ok(text):
 
 
 class XvfbTest(unittest.TestCase):
-    """A test with a private Xvfb (self.x) and the games it started
-    (self.games), all closed at its end."""
+    """A test with a private Xvfb (self.x, its screen screen_size) and the
+    games it started (self.games), all closed at its end."""
+
+    screen_size = "640x480"
 
     def setUp(self):
-        self.x = Xvfb()
+        self.x = Xvfb(self.screen_size)
         self.games = []
 
     def tearDown(self):
