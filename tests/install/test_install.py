@@ -172,8 +172,9 @@ class Icons(unittest.TestCase):
 
 class Manual(StagedTest):
     OPTIONS = ("--help", "--version", "--window", "--fullscreen", "--scale", "--data", "--camera",
-               "--camera-source", "--record", "--force", "--replay", "--check-data", "--timedemo", "--frames")
-    VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "DISPLAY")
+               "--camera-source", "--record", "--force", "--replay", "--check-data", "--timedemo", "--frames",
+               "--no-sound", "--no-music", "--volume", "--screenshots")
+    VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY")
     SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "ENVIRONMENT", "FILES", "EXIT STATUS")
 
     def render(self, args):
