@@ -37,6 +37,7 @@ struct FSOUND_STREAM {
     std::mutex lock;                // guards the wait of the feeder
     std::condition_variable wake;
     std::atomic<int> stop{0};
+    int volume = 255;               // the music volume the stream was started with
     DIGI_DRIVER *driver = nullptr;  // the sound driver the stream plays on
     FSOUND_STREAM *next = nullptr;  // the list of open streams
 };
@@ -54,7 +55,7 @@ static bool music_allowed = true;
 static void feed(FSOUND_STREAM *s)
 {
     std::unique_lock<std::mutex> hold(s->lock);
-    int volume_set = -1;
+    int volume_set = s->volume;  // the volume the stream was started with
     while (!s->stop.load()) {
         hold.unlock();
         // The volume asked for on the main thread, set here: this thread
@@ -201,7 +202,8 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream)
         stop_at_exit_registered = true;
     }
     stream->driver = digi_driver;
-    stream->audio = play_audio_stream(FEED_FRAMES, 16, TRUE, music_rate(stream->dec), music_volume.load(), 128);
+    stream->volume = music_volume.load();
+    stream->audio = play_audio_stream(FEED_FRAMES, 16, TRUE, music_rate(stream->dec), stream->volume, 128);
     if (!stream->audio) {
         std::fprintf(stderr, "no free sound voice for the music\n");
         return -1;

@@ -51,7 +51,7 @@ class SoundChoices(unittest.TestCase):
         time.sleep(1.0)
         return game
 
-    def loudness(self, seconds=2.5):
+    def loudness(self, seconds=3.5):
         """The RMS of what the sink plays over the next seconds."""
         self.takes += 1
         wav = os.path.join(self.dir, "take%d.wav" % self.takes)
@@ -60,8 +60,12 @@ class SoundChoices(unittest.TestCase):
         time.sleep(seconds)
         recording.stop()
         st = sound_stat(wav, 0.5)
-        self.assertGreater(st.seconds, 1.0, st.report)
+        self.assertGreater(st.seconds, 0.3, st.report)  # a silent sink starts late
         return st.rms
+
+    def conf_text(self):
+        with open(self.conf, encoding="utf-8") as f:
+            return f.read()
 
     def press_m(self):
         self.x.xdotool("keydown", "m")
@@ -80,12 +84,12 @@ class SoundChoices(unittest.TestCase):
         self.assertNotEqual(self.sink_inputs(), [])
         self.press_m()
         self.assertLess(self.loudness(), SILENT, "M did not mute the music")
-        self.assertIn("mute = yes", open(self.conf).read())
+        self.assertIn("mute = yes", self.conf_text())
         self.press_m()
         self.assertGreater(self.loudness(), HEARD, "a second M did not bring the music back")
         self.press_m()
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
-        self.assertIn("mute = yes", open(self.conf).read())
+        self.assertIn("mute = yes", self.conf_text())
 
         # Remembered: the next game starts muted, and M brings the music back.
         game = self.start()
@@ -93,7 +97,7 @@ class SoundChoices(unittest.TestCase):
         self.press_m()
         self.assertGreater(self.loudness(), HEARD)
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
-        self.assertIn("mute = no", open(self.conf).read())
+        self.assertIn("mute = no", self.conf_text())
 
         # --no-music: silent, and M changes nothing (nor the file).
         game = self.start("--no-music")
@@ -101,7 +105,7 @@ class SoundChoices(unittest.TestCase):
         self.press_m()
         self.assertLess(self.loudness(), SILENT)
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
-        self.assertIn("mute = no", open(self.conf).read())
+        self.assertIn("mute = no", self.conf_text())
 
     def test_volume_0_is_silent(self):
         game = self.start("--volume", "0")
