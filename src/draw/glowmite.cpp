@@ -51,8 +51,8 @@ void explode_glowmite()
     }
     // Without a sample the burst is silent; Allegro's play_sample does not
     // accept a null sample.
-    if (glass)
-        play_sample(glass, 255, 128, 1000, 0);
+    if (glass && glass_volume > 0)
+        play_sample(glass, glass_volume, 128, 1000, 0);
 }
 
 void particle_step()

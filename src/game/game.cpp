@@ -26,6 +26,7 @@
 #include "game/fingerprint.h"
 #include "game/options.h"
 #include "game/pass.h"
+#include "game/player_settings.h"
 #include "game/process.h"
 #include "game/records.h"
 #include "game/screen_fit.h"
@@ -141,11 +142,18 @@ static bool screen_switch_pressed()
 
 // The sound line's work: our audio layer, Allegro's sound and the glass
 // sound.  What is missing is said on standard error; the console line says
-// "NO SOUND!" when there is no sound at all.
-static void start_sound(char *argv0)
+// "NO SOUND!" when there is no sound at all, asked for (--no-sound: no
+// device is opened) or not.
+static void start_sound(const game_options &options, char *argv0)
 {
     hush_sound_library();
     FSOUND_Init(44100, 32, 0);
+    set_sound_volumes();
+    if (options.no_sound) {
+        std::fprintf(stderr, "%s: no sound, as asked (--no-sound)\n", program_name());
+        say("NO SOUND!");
+        return;
+    }
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
     const std::string glass_file = game_file(GAME_GLASS_FILE);
     std::string why = "not a sound Allegro can read";
@@ -199,7 +207,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     say(" OK!\n");
 
     say("  sound...");
-    start_sound(argv0);
+    start_sound(options, argv0);
     set_color_depth(32);
     window_scale = options.scale;
     if (open_screen(options.display, options.scale) != 0) {
@@ -268,6 +276,7 @@ static void main_loop(const game_options &options)
         // the way to its pictures); the S it holds is still its input.
         screenshot_pass(input_key_s() && !replaying, shot, active_page);
         end_pass_input();
+        music_key_pass();
 
         // The pointer dot comes after the screenshot so that shots never show
         // it.  A replay shows where the recorded pointer was.
@@ -410,6 +419,11 @@ int game_main(int argc, char **argv)
         int other_files = compare_replay_data(options, played);
         if (other_files != EXIT_OK)
             return other_files;
+    }
+    // The settings file is the player's, for playing: a timedemo reads none.
+    if (!options.timedemo) {
+        take_player_settings(&options);
+        choose_screenshot_folder(options.screenshots);
     }
     choose_camera(options.camera, options.camera_source_given ? options.camera_source.c_str() : nullptr);
 

@@ -80,7 +80,10 @@ static const option_row option_table[] = {
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN_640; }},
     {"--scale", NUMBER, "N", "a whole number", 1, 8, false,
      "window size: the 160x120 picture N times enlarged,\n1 to 8 (default: the largest that fits the desktop)",
-     [](game_options *o, const std::string &, int n) { o->scale = n; }},
+     [](game_options *o, const std::string &, int n) {
+         o->scale = n;
+         o->scale_given = true;
+     }},
     {"--data", TEXT, "DIR", "a folder", 0, 0, false, "read the game's files from DIR",
      [](game_options *o, const std::string &t, int) { o->data = t; }},
     {"--camera", NUMBER, "N", "a webcam number", 0, 99, true, "watch webcam N (default 0)",
@@ -110,6 +113,15 @@ static const option_row option_table[] = {
     {"--check-data", NO_VALUE, nullptr, nullptr, 0, 0, false,
      "with --replay: exit with status 4, without playing\nit, when the replay was recorded with other game\nfiles",
      [](game_options *o, const std::string &, int) { o->check_data = true; }},
+    {"--no-sound", NO_VALUE, nullptr, nullptr, 0, 0, false, "play without sound: no sound device is opened",
+     [](game_options *o, const std::string &, int) { o->no_sound = true; }},
+    {"--no-music", NO_VALUE, nullptr, nullptr, 0, 0, false, "play the sound effects without the music",
+     [](game_options *o, const std::string &, int) { o->no_music = true; }},
+    {"--volume", NUMBER, "N", "a whole number", 0, 100, false,
+     "music and sound volume, 0 to 100 (default 100, or\nthe settings file's)",
+     [](game_options *o, const std::string &, int n) { o->volume = n; }},
+    {"--screenshots", TEXT, "DIR", "a folder", 0, 0, false, "save screenshots into DIR",
+     [](game_options *o, const std::string &t, int) { o->screenshots = t; }},
     {"--help", NO_VALUE, nullptr, nullptr, 0, 0, false, "show this help and exit",
      [](game_options *o, const std::string &, int) { o->help = true; }},
     {"--version", NO_VALUE, nullptr, nullptr, 0, 0, false, "show the version and exit",
@@ -238,19 +250,23 @@ void print_usage(std::FILE *to)
     if (mouse_driven)
         std::fprintf(to, "Controls: move the mouse to steer the glowmite and light the level; left\n"
                          "button: brighter light, costs stamina; right button: light off, stamina\n"
-                         "back; S: save screenshots while held; Alt+Enter or F11: window or full\n"
-                         "screen; Escape: quit.\n");
+                         "back; S: save screenshots while held; M: music off and on; Alt+Enter or\n"
+                         "F11: window or full screen; Escape: quit.\n");
     else
         std::fprintf(to, "Controls: in a dark room, move a candle in front of the webcam; the glowmite\n"
                          "follows the flame and a bigger flame gives more light.  S: save screenshots\n"
-                         "while held; Alt+Enter or F11: window or full screen; Escape: quit.\n");
+                         "while held; M: music off and on; Alt+Enter or F11: window or full screen;\n"
+                         "Escape: quit.\n");
     std::fprintf(to,
                  "\n"
                  "The game's files are read from the first folder that holds them: --data DIR,\n"
                  "$GLOWMITES_DATA, the working folder, the installed folder\n"
                  "%s, or %s from the program's folder.\n"
-                 "Screenshots go to sss/ in the working folder, or to\n"
-                 "$XDG_DATA_HOME/glowmites/sss when the working folder cannot be written.\n",
+                 "Screenshots go to --screenshots DIR; to sss/ in the working folder when the\n"
+                 "game was started from its files' folder; otherwise to glowmites/ in the\n"
+                 "pictures folder (xdg-user-dir PICTURES), or $XDG_DATA_HOME/glowmites/sss.\n"
+                 "Settings stay in $XDG_CONFIG_HOME/glowmites/glowmites.conf (~/.config when\n"
+                 "unset); options override them for one run.\n",
 #ifdef GLOW_INSTALLED_DATA_DIR
                  GLOW_INSTALLED_DATA_DIR,
 #else

@@ -17,6 +17,7 @@ struct game_options {
     bool version = false;
     display_mode display = DISPLAY_DEFAULT;  // default: full screen, else a window
     int scale = 0;                           // window: 160N x 120N; 0: the largest that fits
+    bool scale_given = false;
     std::string data;                        // --data DIR; empty when not given
     int camera = 0;                          // webcam number
     bool camera_given = false;
@@ -28,6 +29,10 @@ struct game_options {
     bool timedemo = false;                   // with --replay: as fast as possible, headless
     std::string frames;                      // with --replay: write every frame into this folder
     bool check_data = false;                 // with --replay: refuse other game files than the recording's
+    bool no_sound = false;                   // --no-sound: no sound device opened
+    bool no_music = false;                   // --no-music: the effects without the music
+    int volume = -1;                         // --volume N, 0 to 100; -1 when not given
+    std::string screenshots;                 // --screenshots DIR; empty when not given
 };
 
 enum { OPTIONS_OK = 0, OPTIONS_BAD = 2 };

@@ -1,11 +1,12 @@
-// Screenshots: the folder of the run, the numbering, the saving, the shots
+// Screenshots: the folder of the run (the one asked for, the working
+// folder's sss/ or the player's pictures folder), the numbering, the saving, the shots
 // stopped by a failure until S is pressed again and what is said about it;
 // and the frames a replay writes (--frames).
 #include "game/screenshots.h"
 
 #include <allegro.h>
 #include <dirent.h>
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +21,14 @@
 #include "state/files.h"
 #include "state/state.h"
 #include "state/whole_file.h"
+#include "game/user_folders.h"
 
 // A shot whose number is taken tries the next free one; this many taken in
 // a row means another program is saving shots there as fast as we are, and
 // this shot is given up.
 static const int SHOT_TRIES = 16;
 
+static std::string asked_folder;  // --screenshots DIR
 static std::string folder;
 static unsigned folder_mode = 0755;  // for the folders made on the way to it
 static bool folder_chosen = false;
@@ -38,6 +41,7 @@ static bool frames_stopped = false;
 
 void reset_screenshots()
 {
+    asked_folder.clear();
     folder.clear();
     folder_mode = 0755;
     folder_chosen = false;
@@ -49,44 +53,69 @@ void reset_screenshots()
     frames_stopped = false;
 }
 
-// $XDG_DATA_HOME, or ~/.local/share as the XDG rules say; empty if there is
-// no home at all.
-static std::string user_data_home()
+void choose_screenshot_folder(const std::string &asked)
 {
-    const char *xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        return xdg;
-    const char *home = std::getenv("HOME");
-    if (!home || !*home) {
-        struct passwd *pw = getpwuid(getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !*home)
-        return std::string();
-    return std::string(home) + "/.local/share";
+    asked_folder = asked;
+    folder_chosen = false;
 }
 
-// Folders made under the player's data folder are private to the player
-// (0700), as the XDG rules ask for; sss/ in the working folder is not.
+// Whether the game was started from its own folder: the working folder is
+// the folder of the game's files.
+static bool started_from_game_folder()
+{
+    if (data_folder().empty())
+        return true;
+    struct stat here, data;
+    return stat(".", &here) == 0 && stat(data_folder().c_str(), &data) == 0 && here.st_dev == data.st_dev &&
+           here.st_ino == data.st_ino;
+}
+
+// The player's folder for the shots: pictures/glowmites, else the data
+// folder's glowmites/sss (private to the player, 0700, as the XDG rules ask
+// for); empty with no home at all.
+static std::string player_shot_folder(unsigned *mode)
+{
+    std::string pictures = user_pictures_folder();
+    if (!pictures.empty()) {
+        *mode = 0755;
+        return pictures + "/glowmites";
+    }
+    std::string home = user_data_home();
+    if (home.empty())
+        return std::string();
+    *mode = 0700;
+    return home + "/glowmites/sss";
+}
+
+// sss/ in the working folder when the game was started from its own folder
+// (its designed place) and that folder can be written, or the folder asked
+// for; otherwise the player's pictures folder.  A folder other than sss/ is
+// said once, at the first shot.
 const std::string &screenshot_folder()
 {
     if (folder_chosen)
         return folder;
     folder_chosen = true;
     folder = "sss";
-    if (access(".", W_OK) == 0)
+    if (!asked_folder.empty()) {
+        folder = asked_folder;
+        std::fprintf(stderr, "screenshots go to %s\n", folder.c_str());
         return folder;
-    std::string home = user_data_home();
-    if (home.empty())
+    }
+    const bool writable = access(".", W_OK) == 0;
+    if (writable && started_from_game_folder())
+        return folder;
+    std::string mine = player_shot_folder(&folder_mode);
+    if (mine.empty())
         return folder;  // nowhere better: the failure will say why
-    folder = home + "/glowmites/sss";
-    folder_mode = 0700;
+    folder = mine;
+    const char *because = writable ? "" : "the working folder is read-only";
     std::string why;
     if (make_folders(folder, folder_mode, &why)) {
-        std::fprintf(stderr, "the working folder is read-only: screenshots go to %s\n", folder.c_str());
+        std::fprintf(stderr, "%s%sscreenshots go to %s\n", because, *because ? ": " : "", folder.c_str());
     } else {
         // The shots will fail for the same reason: it is said once, here.
-        std::fprintf(stderr, "the working folder is read-only, and screenshots cannot go to %s: %s\n", folder.c_str(),
+        std::fprintf(stderr, "%s%sscreenshots cannot go to %s: %s\n", because, *because ? ", and " : "", folder.c_str(),
                      why.c_str());
         reason_said = why;
     }

@@ -2,9 +2,11 @@
 // numbered, and what is said when they cannot be saved.  Also the frames a
 // replay writes when asked (--frames).
 //
-// The folder is chosen at the first screenshot of a run: sss/ in the working
-// folder when that folder can be written (the game's old place), otherwise
-// $XDG_DATA_HOME/glowmites/sss.  Numbers continue after the highest shot
+// The folder is chosen at the first screenshot of a run: the one asked for
+// (--screenshots DIR); sss/ in the working folder when the game was started
+// from its own folder and can write there (the game's old place); otherwise
+// the player's pictures folder ($(xdg-user-dir PICTURES)/glowmites), or
+// $XDG_DATA_HOME/glowmites/sss when there is none.  Numbers continue after the highest shot
 // already in the folder.  A shot never replaces anything: a number in use
 // (by another game in the same folder, or by anything else of that name) is
 // passed over for the next free one, and past shot2147483647 the shots end.
@@ -47,6 +49,10 @@ bool write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
 // Whether a frame could not be written in this run (the run then exits with
 // EXIT_OUTPUT_FAILED).
 bool frames_failed();
+
+// The folder asked for on the command line (empty: the game chooses), for
+// the run's first shot.
+void choose_screenshot_folder(const std::string &asked);
 
 // Where this run's screenshots go (chosen on first use: said on standard
 // error when it is not sss/), and forgetting everything of the run (tests).

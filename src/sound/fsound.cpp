@@ -37,6 +37,7 @@ struct FSOUND_STREAM {
     std::mutex lock;                // guards the wait of the feeder
     std::condition_variable wake;
     std::atomic<int> stop{0};
+    int volume = 255;               // the music volume the stream was started with
     DIGI_DRIVER *driver = nullptr;  // the sound driver the stream plays on
     FSOUND_STREAM *next = nullptr;  // the list of open streams
 };
@@ -45,6 +46,8 @@ static FSOUND_STREAM *open_streams = nullptr;
 static std::atomic<int> feeders_alive{0};
 static int mix_rate = 44100;
 static int mix_channels = 32;
+static std::atomic<int> music_volume{255};
+static bool music_allowed = true;
 
 // ---------------------------------------------------------------------------
 // Feeding
@@ -52,8 +55,16 @@ static int mix_channels = 32;
 static void feed(FSOUND_STREAM *s)
 {
     std::unique_lock<std::mutex> hold(s->lock);
+    int volume_set = s->volume;  // the volume the stream was started with
     while (!s->stop.load()) {
         hold.unlock();
+        // The volume asked for on the main thread, set here: this thread
+        // alone touches the stream while it plays.
+        int volume = music_volume.load();
+        if (volume != volume_set) {
+            voice_set_volume(s->audio->voice, volume);
+            volume_set = volume;
+        }
         // Fill every buffer the mixer has freed, then rest until the next
         // one is due.  Decoding a buffer takes well under a millisecond.
         void *buffer;
@@ -112,6 +123,12 @@ static bool stop_at_exit_registered = false;
 
 // ---------------------------------------------------------------------------
 // The calls of the game
+
+void fsound_set_music_volume(int volume) { music_volume.store(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
+
+int fsound_music_volume() { return music_volume.load(); }
+
+void fsound_allow_music(bool allowed) { music_allowed = allowed; }
 
 int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags)
 {
@@ -172,6 +189,8 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream)
     if (!stream || !is_open(stream))
         return -1;
     int played_on = channel < 0 ? 0 : channel;
+    if (!music_allowed)
+        return -1;
     if (stream->audio)
         return played_on;
     // With no sound device Allegro's silent driver has no voice to give.
@@ -183,7 +202,8 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream)
         stop_at_exit_registered = true;
     }
     stream->driver = digi_driver;
-    stream->audio = play_audio_stream(FEED_FRAMES, 16, TRUE, music_rate(stream->dec), 255, 128);
+    stream->volume = music_volume.load();
+    stream->audio = play_audio_stream(FEED_FRAMES, 16, TRUE, music_rate(stream->dec), stream->volume, 128);
     if (!stream->audio) {
         std::fprintf(stderr, "no free sound voice for the music\n");
         return -1;

@@ -37,6 +37,17 @@ int FSOUND_Stream_Close(FSOUND_STREAM *stream);
 // shutdown, before Allegro's remove_sound takes the voices away.
 void fsound_stop_all();
 
+// The music's loudness, 0 (silent) to 255 (the default), for the streams
+// playing and those played later; a playing stream takes it within a few
+// milliseconds, without stopping (muting and unmuting go on where the music
+// is).
+void fsound_set_music_volume(int volume);
+int fsound_music_volume();
+
+// With music turned off (--no-music) FSOUND_Stream_Play plays nothing and
+// returns -1; streams still open.  On by default.
+void fsound_allow_music(bool allowed);
+
 // For tests: streams open now, and feeding threads still alive.
 int fsound_streams_open();
 int fsound_feeders_running();

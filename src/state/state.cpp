@@ -35,6 +35,7 @@ float fcandle = 0.0f;
 BITMAP *active_page = nullptr;
 FONT *letters = nullptr;
 SAMPLE *glass = nullptr;
+int glass_volume = 255;
 
 void reset_game_state()
 {

@@ -59,6 +59,9 @@ extern float fcandle;
 extern BITMAP *active_page;  // the 160x120 frame
 extern FONT *letters;        // "font.bmp"
 extern SAMPLE *glass;        // "glass.wav"
+// How loud the glass sound plays, 0 to 255: the player's sound volume, kept
+// across games (reset_game_state leaves it).
+extern int glass_volume;
 
 // The levels are numbered 1 .. LEVEL_COUNT; a warp past the last ends the
 // game.

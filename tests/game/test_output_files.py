@@ -158,8 +158,8 @@ class Screenshots(XvfbTest):
         super().tearDown()
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def start_in(self, cwd, run_as=(), env=None):
-        game = Game(MOUSE, env or self.x.env(), args=["--data", DATA], cwd=cwd, run_as=run_as)
+    def start_in(self, cwd, run_as=(), env=None, args=()):
+        game = Game(MOUSE, env or self.x.env(), args=["--data", DATA, *args], cwd=cwd, run_as=run_as)
         self.games.append(game)
         self.x.xdotool("mousemove", "320", "240")
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
@@ -167,7 +167,7 @@ class Screenshots(XvfbTest):
 
     def test_holding_s_on_a_full_disk_says_why_once_and_leaves_only_whole_shots(self):
         disk = SmallDisk(os.path.join(self.work, "sss"))
-        game = self.start_in(self.work, run_as=disk.run_as())
+        game = self.start_in(self.work, run_as=disk.run_as(), args=["--screenshots", "sss"])
         pid = game.proc.pid
         failures = lambda: lines_with(game.stderr(), "cannot save the screenshot")
         fit = disk.fits(SHOT_BYTES)
@@ -234,7 +234,9 @@ class Screenshots(XvfbTest):
                   % (read_only, read_only))]
         for data_home, said in cases:
             with self.subTest(data_home=data_home):
-                game = self.start_in(self.work, run_as=run_as, env=dict(self.x.env(), XDG_DATA_HOME=data_home))
+                # No pictures folder: the shots go to the data folder.
+                env = dict(self.x.env(), XDG_DATA_HOME=data_home, XDG_CONFIG_HOME=os.path.join(self.work, "none"))
+                game = self.start_in(self.work, run_as=run_as, env=env)
                 for _ in range(2):
                     self.x.xdotool("keydown", "s")
                     time.sleep(0.5)

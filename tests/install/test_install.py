@@ -183,8 +183,9 @@ class Icons(unittest.TestCase):
 class Manual(StagedTest):
     OPTIONS = ("--help", "--version", "--window", "--fullscreen", "--scale", "--data", "--camera",
                "--camera-source", "--record", "--force", "--replay", "--check-data", "--timedemo", "--frames",
-               "--fullscreen-640")
-    VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "DISPLAY", "GLOWMITES_SOUND_DEBUG")
+               "--fullscreen-640", "--no-sound", "--no-music", "--volume", "--screenshots")
+    VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY",
+                 "GLOWMITES_SOUND_DEBUG")
     SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "ENVIRONMENT", "FILES", "EXIT STATUS")
 
     def render(self, args):

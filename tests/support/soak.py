@@ -199,7 +199,9 @@ class Soak:
                     self.say("sound: none (%s)" % why)
             else:
                 self.say("sound: none (no sound server; ALSA finds no device)")
-            args = ["--data", self.data]
+            # The working folder holds no game files: the shots are sent to
+            # its sss/ by name.
+            args = ["--data", self.data, "--screenshots", os.path.join(work, "sss")]
             if self.name == "camera":
                 source = write_spot_pictures(os.path.join(work, "camera"), self.seconds, self.rng)
                 args += ["--camera-source", source]

@@ -1,0 +1,109 @@
+// The settings file read once at start-up, the volumes worked out from it
+// and the command line, and the music's mute toggled by M and written back.
+#include "game/player_settings.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "state/settings.h"
+#include "state/state.h"
+#include "sound/fsound.h"
+
+namespace {
+
+struct run_settings {
+    std::string path;           // the settings file; empty with no home at all
+    std::string text;           // its text as read (changed by M)
+    bool readable = true;       // false: the file is there but could not be read
+    int music_volume = 100;     // 0 to 100
+    int sound_volume = 100;     // 0 to 100
+    bool muted = false;         // the music, by M or the file
+    bool music = true;          // false with --no-music or --no-sound
+    bool m_held = false;        // M was down at the last pass
+    bool write_failed = false;  // said once
+};
+
+run_settings run;
+
+}  // namespace
+
+void reset_player_settings() { run = run_settings(); }
+
+// The file's text, or "" when there is none; what cannot be read is said once.
+static void read_the_file()
+{
+    run.path = settings_file_path();
+    if (run.path.empty())
+        return;
+    std::string why;
+    int failed = read_settings_file(run.path, &run.text, &why);
+    // No file there (or no folder for it): the defaults, nothing to say.
+    if (failed == 0 || failed == ENOENT || failed == ENOTDIR) {
+        if (failed)
+            run.text.clear();
+        return;
+    }
+    run.text.clear();
+    run.readable = false;
+    std::fprintf(stderr, "cannot read the settings file %s: %s (the defaults are used)\n", run.path.c_str(),
+                 why.c_str());
+}
+
+void take_player_settings(game_options *options)
+{
+    read_the_file();
+    std::vector<std::string> problems;
+    settings s = parse_settings(run.text, &problems);
+    for (const std::string &problem : problems)
+        std::fprintf(stderr, "%s:%s (the default is used)\n", run.path.c_str(), problem.c_str());
+    if (options->display == DISPLAY_DEFAULT && s.display != SETTINGS_DISPLAY_UNSET)
+        options->display = s.display == SETTINGS_DISPLAY_WINDOW ? DISPLAY_WINDOW : DISPLAY_FULLSCREEN;
+    if (!options->scale_given && s.scale > 0)
+        options->scale = s.scale;
+    if (!options->camera_given && s.camera >= 0) {
+        options->camera = s.camera;
+    }
+    run.music_volume = options->volume >= 0 ? options->volume : s.music_volume >= 0 ? s.music_volume : 100;
+    run.sound_volume = options->volume >= 0 ? options->volume : s.sound_volume >= 0 ? s.sound_volume : 100;
+    run.muted = s.mute == 1;
+    run.music = !options->no_music && !options->no_sound;
+}
+
+// 0..100 as Allegro's 0..255.
+static int loudness(int percent) { return percent * 255 / 100; }
+
+void set_sound_volumes()
+{
+    fsound_allow_music(run.music);
+    fsound_set_music_volume(run.muted ? 0 : loudness(run.music_volume));
+    glass_volume = loudness(run.sound_volume);
+}
+
+// The mute into the file, at once: a game that ends any way keeps it.
+static void remember_mute()
+{
+    if (run.path.empty() || !run.readable)
+        return;
+    run.text = settings_text_with(run.text, "mute", run.muted ? "yes" : "no");
+    std::string why;
+    if (!write_settings_file(run.path, run.text, &why) && !run.write_failed) {
+        std::fprintf(stderr, "the music's mute is not remembered: %s\n", why.c_str());
+        run.write_failed = true;
+    }
+}
+
+void music_key_pass()
+{
+    const bool held = key[KEY_M] != 0;
+    const bool pressed = held && !run.m_held;
+    run.m_held = held;
+    if (!pressed || !run.music)
+        return;
+    run.muted = !run.muted;
+    fsound_set_music_volume(run.muted ? 0 : loudness(run.music_volume));
+    remember_mute();
+}

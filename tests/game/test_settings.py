@@ -1,0 +1,178 @@
+"""End to end: the settings file and where screenshots go.  M toggled while
+playing is written into $XDG_CONFIG_HOME/glowmites/glowmites.conf (the
+folder made 0700); the file's display mode and scale are used at the next
+start, and an option overrides them for its run.  A damaged line is named
+(file and line) and the game starts; a settings file that cannot be read or
+written is one line and the game plays on.  Started from a folder without
+the game's files, the shots go to the pictures folder that user-dirs.dirs
+names, else to $XDG_DATA_HOME/glowmites/sss, or to --screenshots DIR."""
+
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import DEADLINE, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, wait_until
+
+BIN = os.environ["GLOW_BIN_DIR"]
+DATA = os.environ["GLOW_DATA_DIR"]
+MOUSE = os.path.join(BIN, "glowmites-mouse")
+
+
+def lines_with(text, part):
+    return [line for line in text.splitlines() if part in line]
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class SettingsTest(XvfbTest):
+    def setUp(self):
+        super().setUp()
+        self.work = tempfile.mkdtemp(prefix="glowmites-settings-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.config = os.path.join(self.work, "config")
+        self.conf = os.path.join(self.config, "glowmites", "glowmites.conf")
+
+    def env(self, **more):
+        env = dict(self.x.env(), XDG_CONFIG_HOME=self.config)
+        env.update(more)
+        return env
+
+    def play(self, args=(), env=None, **kw):
+        game = Game(MOUSE, env or self.env(), args=list(args), **kw)
+        self.games.append(game)
+        self.x.xdotool("mousemove", "320", "240")
+        self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
+        return game
+
+    def press(self, key):
+        self.x.xdotool("keydown", key)
+        time.sleep(0.3)
+        self.x.xdotool("keyup", key)
+        time.sleep(0.2)
+
+    def window_size(self):
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                   env=self.x.env(), capture_output=True, text=True)
+            ids = found.stdout.split()
+            if ids:
+                info = subprocess.run(["xwininfo", "-id", ids[0]], env=self.x.env(), capture_output=True,
+                                      text=True).stdout
+                size = [int(line.split(":")[1]) for line in info.splitlines()
+                        if line.strip().startswith(("Width:", "Height:"))]
+                return tuple(size)
+            time.sleep(0.1)
+        self.fail("no window appeared")
+
+
+class Settings(SettingsTest):
+    def test_m_is_remembered_and_the_file_is_used_next_time_unless_an_option_overrides_it(self):
+        game = self.play(data_dir=DATA)
+        self.press("m")
+        self.assertTrue(wait_until(lambda: "mute = yes" in (read(self.conf) or ""), game=game), game.stderr())
+        self.press("m")
+        self.assertTrue(wait_until(lambda: "mute = no" in (read(self.conf) or ""), game=game), game.stderr())
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(self.conf)).st_mode), 0o700)
+        self.assertEqual(lines_with(read(self.conf), "mute"), ["mute = no"])
+        self.assertEqual(sorted(os.listdir(os.path.dirname(self.conf))), ["glowmites.conf"])
+        # M is no console matter.
+        self.assertTrue(game.stdout().startswith((STARTUP, STARTUP_NO_SOUND)), game.stdout())
+
+        with open(self.conf, "a", encoding="utf-8") as f:
+            f.write("# mine\ndisplay = window\nscale = 2\n")
+        for args, size in (((), (320, 240)), (("--scale", "3"), (480, 360))):
+            with self.subTest(args=args):
+                game = self.play(args, data_dir=DATA, files={"font.bmp", "glass.wav"})
+                self.assertEqual(self.window_size(), size)
+                self.assertEqual(press_escape(self.x, game, at=(100, 100)), 0, game.stderr())
+                self.assertEqual(lines_with(game.stderr(), self.conf), [], game.stderr())
+                game.close()
+                self.games.remove(game)
+        self.assertIn("# mine\n", read(self.conf))  # the player's lines stay
+
+    def test_a_damaged_file_names_its_lines_and_the_game_starts_with_the_rest(self):
+        os.makedirs(os.path.dirname(self.conf))
+        with open(self.conf, "w", encoding="utf-8") as f:
+            f.write("# settings\ncamera = 100\nloudness = 3\ndisplay = window\nmute\nscale = 2\n")
+        game = self.play(data_dir=DATA, files={"font.bmp", "glass.wav"})
+        self.assertEqual(self.window_size(), (320, 240))  # the good lines taken
+        self.assertEqual(press_escape(self.x, game, at=(100, 100)), 0, game.stderr())
+        self.assertEqual(lines_with(game.stderr(), self.conf),
+                         [self.conf + ":2: camera is a whole number from 0 to 99 (the default is used)",
+                          self.conf + ":3: unknown setting \"loudness\" (the default is used)",
+                          self.conf + ":5: not \"key = value\" (the default is used)"])
+
+    def test_a_file_that_cannot_be_read_or_written_is_one_line_and_the_game_plays_on(self):
+        blocker = os.path.join(self.work, "blocker")
+        open(blocker, "w").close()
+        os.makedirs(self.conf)  # a folder where the file should be
+        cases = [(self.env(XDG_CONFIG_HOME=blocker), "the music's mute is not remembered: "),
+                 (self.env(), "cannot read the settings file " + self.conf)]
+        for env, said in cases:
+            with self.subTest(said=said):
+                game = self.play(env=env, data_dir=DATA)
+                for _ in range(3):
+                    self.press("m")
+                self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+                self.assertEqual(len(lines_with(game.stderr(), said)), 1, game.stderr())
+                self.assertEqual(len(lines_with(game.stderr(), "cannot read the settings file")) +
+                                 len(lines_with(game.stderr(), "is not remembered")), 1, game.stderr())
+        self.assertTrue(os.path.isfile(blocker))
+
+
+class ShotFolders(SettingsTest):
+    def shots_into(self, env, args, where):
+        game = self.play(args=["--data", DATA, *args], env=env, cwd=self.cwd)
+        self.x.xdotool("keydown", "s")
+        found = wait_until(lambda: os.path.isdir(where) and len(os.listdir(where)) >= 2, game=game)
+        self.x.xdotool("keyup", "s")
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+        self.assertTrue(found, game.stderr())
+        self.assertEqual(os.listdir(self.cwd), [])
+        return game.stderr()
+
+    def test_shots_from_a_folder_without_the_game_go_to_the_pictures_folder(self):
+        self.cwd = os.path.join(self.work, "elsewhere")
+        os.mkdir(self.cwd)
+        home = os.path.join(self.work, "home")
+        os.makedirs(os.path.join(home, ".config"))
+        env = dict(self.x.env(), HOME=home)
+        for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+            env.pop(name, None)
+        no_pictures = os.path.join(home, ".local", "share", "glowmites", "sss")
+        pictures = os.path.join(home, "My Pictures", "glowmites")
+        asked = os.path.join(self.work, "asked")
+        cases = [(env, (), no_pictures),
+                 (env, ("--screenshots", asked), asked),
+                 (None, (), pictures)]
+        for run_env, args, where in cases:
+            if run_env is None:
+                with open(os.path.join(home, ".config", "user-dirs.dirs"), "w", encoding="utf-8") as f:
+                    f.write('# xdg-user-dirs\nXDG_PICTURES_DIR="$HOME/My Pictures"\n')
+                run_env = env
+            with self.subTest(where=where):
+                err = self.shots_into(run_env, args, where)
+                self.assertEqual(lines_with(err, "screenshots"), ["screenshots go to " + where])
+                self.assertEqual(sorted(os.listdir(where))[:2], ["shot0000.bmp", "shot0001.bmp"])
+        # A second run goes on numbering, replacing nothing.
+        before = sorted(os.listdir(pictures))
+        self.shots_into(env, (), pictures)
+        after = sorted(os.listdir(pictures))
+        self.assertEqual(after[:len(before)], before)
+        self.assertEqual(after, ["shot%04d.bmp" % i for i in range(len(after))])
+
+
+if __name__ == "__main__":
+    unittest.main()
