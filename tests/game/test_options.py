@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, XvfbTest, press_escape, read_bmp
+from harness import DEADLINE, XvfbTest, press_escape, read_bmp, visible_window
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -144,15 +144,10 @@ class CommandLine(unittest.TestCase):
 
 class Window(XvfbTest):
     def window_id(self):
-        end = time.monotonic() + DEADLINE
-        while time.monotonic() < end:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                                   env=self.x.env(), capture_output=True, text=True)
-            ids = found.stdout.split()
-            if ids:
-                return ids[0]
-            time.sleep(0.1)
-        self.fail("no window appeared")
+        wid = visible_window(self.x)
+        if wid is None:
+            self.fail("no window appeared")
+        return wid
 
     def test_a_window_at_scale_2_is_320x240_and_the_pointer_lands_on_its_game_coordinate(self):
         # A dark level (no level files), so the white pointer dot stands out.

@@ -15,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, wait_until
+from harness import DEADLINE, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, visible_window, wait_until
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -61,19 +61,12 @@ class SettingsTest(XvfbTest):
         time.sleep(0.2)
 
     def window_size(self):
-        end = time.monotonic() + DEADLINE
-        while time.monotonic() < end:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
-                                   env=self.x.env(), capture_output=True, text=True)
-            ids = found.stdout.split()
-            if ids:
-                info = subprocess.run(["xwininfo", "-id", ids[0]], env=self.x.env(), capture_output=True,
-                                      text=True).stdout
-                size = [int(line.split(":")[1]) for line in info.splitlines()
-                        if line.strip().startswith(("Width:", "Height:"))]
-                return tuple(size)
-            time.sleep(0.1)
-        self.fail("no window appeared")
+        wid = visible_window(self.x)
+        if wid is None:
+            self.fail("no window appeared")
+        info = subprocess.run(["xwininfo", "-id", wid], env=self.x.env(), capture_output=True, text=True).stdout
+        return tuple(int(line.split(":")[1]) for line in info.splitlines()
+                     if line.strip().startswith(("Width:", "Height:")))
 
 
 class Settings(SettingsTest):

@@ -5,13 +5,11 @@ cleanly on Escape while it plays (its shutdown removes Allegro's sound
 before it closes the audio layer).  Skipped where PulseAudio cannot start."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import (DEADLINE, Game, PulseAudio, PulseUnavailable, Xvfb, press_escape,
+from harness import (DEADLINE, Game, HeardTest, press_escape,
                      sound_stat)
 
 BIN = os.environ["GLOW_BIN_DIR"]
@@ -21,18 +19,7 @@ WRITE_TEST_MUSIC = os.environ["GLOW_WRITE_TEST_MUSIC"]
 MUSIC_HZ = 660.0
 
 
-class SoundGameMusic(unittest.TestCase):
-    def setUp(self):
-        self.x = Xvfb()
-        self.addCleanup(self.x.close)
-        try:
-            self.pulse = PulseAudio()
-        except PulseUnavailable as why:
-            self.skipTest("PulseAudio cannot start here, so nothing can be heard: %s" % why)
-        self.addCleanup(self.pulse.close)
-        self.dir = tempfile.mkdtemp(prefix="glowmites-music-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
-
+class SoundGameMusic(HeardTest):
     def test_level_one_music_is_heard_and_the_game_ends_cleanly_while_it_plays(self):
         # Two seconds of a tone, looping for as long as level 1 runs.
         music = os.path.join(self.dir, "lv1.mp3")

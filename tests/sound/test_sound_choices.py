@@ -7,13 +7,11 @@ daemon has no stream from the game) and says "NO SOUND!" on the console's
 sound line.  Skipped where PulseAudio cannot start."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-from harness import (DEADLINE, STARTUP_NO_SOUND, Game, PulseAudio, PulseUnavailable, Xvfb,
+from harness import (DEADLINE, STARTUP_NO_SOUND, Game, HeardTest,
                      press_escape, sound_stat, wait_until)
 
 BIN = os.environ["GLOW_BIN_DIR"]
@@ -24,17 +22,9 @@ HEARD = 0.05   # the tone's RMS is far above this
 SILENT = 0.005
 
 
-class SoundChoices(unittest.TestCase):
+class SoundChoices(HeardTest):
     def setUp(self):
-        self.x = Xvfb()
-        self.addCleanup(self.x.close)
-        try:
-            self.pulse = PulseAudio()
-        except PulseUnavailable as why:
-            self.skipTest("PulseAudio cannot start here, so nothing can be heard: %s" % why)
-        self.addCleanup(self.pulse.close)
-        self.dir = tempfile.mkdtemp(prefix="glowmites-choices-")
-        self.addCleanup(shutil.rmtree, self.dir, True)
+        super().setUp()
         self.music_dir = os.path.join(self.dir, "music")
         os.mkdir(self.music_dir)
         subprocess.run([WRITE_TEST_MUSIC, os.path.join(self.music_dir, "lv1.mp3"), "2", "660"], check=True)

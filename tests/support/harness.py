@@ -171,6 +171,20 @@ class Game:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def visible_window(x, deadline=DEADLINE):
+    """The id of the first visible window with a name on x's display (the
+    game's, once it has opened one), or None when none appears in time."""
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                               env=x.env(), capture_output=True, text=True)
+        ids = found.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    return None
+
+
 def press_escape(x, game, at=(320, 240)):
     """Holds Escape until the program ends (the loop polls the key once per
     pass), with the pointer at `at` (over the game's window); returns the exit
@@ -571,3 +585,21 @@ class XvfbTest(unittest.TestCase):
         self.games.append(game)
         self.x.xdotool("mousemove", "320", "240")
         return game
+
+
+class HeardTest(unittest.TestCase):
+    """A test that listens: a private Xvfb (self.x), a private PulseAudio
+    whose null sink can be recorded (self.pulse; the test is skipped where
+    PulseAudio cannot start) and a fresh folder (self.dir), all gone at its
+    end."""
+
+    def setUp(self):
+        self.x = Xvfb()
+        self.addCleanup(self.x.close)
+        try:
+            self.pulse = PulseAudio()
+        except PulseUnavailable as why:
+            self.skipTest("PulseAudio cannot start here, so nothing can be heard: %s" % why)
+        self.addCleanup(self.pulse.close)
+        self.dir = tempfile.mkdtemp(prefix="glowmites-heard-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
