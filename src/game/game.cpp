@@ -79,7 +79,7 @@ static int open_screen(display_mode mode, int scale)
             return -1;
         }
     } else if (mode != DISPLAY_WINDOW) {
-        // Without the desktop's size, the full screen is the design's 640x480.
+        // Without the desktop's size, the full screen is the game's own 640x480.
         const int w = desktop_w > 0 ? desktop_w : 640, h = desktop_h > 0 ? desktop_h : 480;
         if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) != 0) {
             if (mode == DISPLAY_FULLSCREEN) {
@@ -126,6 +126,7 @@ static bool toggle_screen(display_mode fullscreen_mode)
         place_pointer(game_x, game_y);
     std::fprintf(stderr, "now %s: the picture %i times enlarged\n",
                  shown_mode == DISPLAY_WINDOW ? "in a window" : "in full screen", screen_scale);
+    remember_display(shown_mode);
     return true;
 }
 

@@ -60,8 +60,11 @@ void take_player_settings(game_options *options)
     settings s = parse_settings(run.text, &problems);
     for (const std::string &problem : problems)
         std::fprintf(stderr, "%s:%s (the default is used)\n", run.path.c_str(), problem.c_str());
-    if (options->display == DISPLAY_DEFAULT && s.display != SETTINGS_DISPLAY_UNSET)
-        options->display = s.display == SETTINGS_DISPLAY_WINDOW ? DISPLAY_WINDOW : DISPLAY_FULLSCREEN;
+    if (options->display == DISPLAY_DEFAULT && s.display != SETTINGS_DISPLAY_UNSET) {
+        options->display = s.display == SETTINGS_DISPLAY_WINDOW       ? DISPLAY_WINDOW
+                           : s.display == SETTINGS_DISPLAY_FULLSCREEN ? DISPLAY_FULLSCREEN
+                                                                      : DISPLAY_FULLSCREEN_640;
+    }
     if (!options->scale_given && s.scale > 0)
         options->scale = s.scale;
     if (!options->camera_given && s.camera >= 0) {
@@ -83,17 +86,27 @@ void set_sound_volumes()
     glass_volume = loudness(run.sound_volume);
 }
 
-// The mute into the file, at once: a game that ends any way keeps it.
-static void remember_mute()
+// One setting into the file, at once: a game that ends any way keeps it.
+// A file that could not be read is left as it is (its settings are not
+// known, so they cannot be kept).
+static void remember(const char *key, const char *value, const char *what)
 {
     if (run.path.empty() || !run.readable)
         return;
-    run.text = settings_text_with(run.text, "mute", run.muted ? "yes" : "no");
+    run.text = settings_text_with(run.text, key, value);
     std::string why;
     if (!write_settings_file(run.path, run.text, &why) && !run.write_failed) {
-        std::fprintf(stderr, "the music's mute is not remembered: %s\n", why.c_str());
+        std::fprintf(stderr, "%s is not remembered: %s\n", what, why.c_str());
         run.write_failed = true;
     }
+}
+
+void remember_display(display_mode shown)
+{
+    const char *value = shown == DISPLAY_WINDOW           ? "window"
+                        : shown == DISPLAY_FULLSCREEN_640 ? "fullscreen-640"
+                                                          : "fullscreen";
+    remember("display", value, "the display mode");
 }
 
 void music_key_pass()
@@ -105,5 +118,5 @@ void music_key_pass()
         return;
     run.muted = !run.muted;
     fsound_set_music_volume(run.muted ? 0 : loudness(run.music_volume));
-    remember_mute();
+    remember("mute", run.muted ? "yes" : "no", "the music's mute");
 }

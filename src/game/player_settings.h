@@ -1,7 +1,7 @@
 // The player's settings file in the game: read at start-up into the options
 // the command line left open, the music and sound volumes set from both, and
-// the M key that mutes and unmutes the music while playing (remembered in
-// the file).  M is no input of the game: it is never recorded in a replay,
+// the M key that mutes and unmutes the music while playing and the display
+// switch (both remembered in the file).  M is no input of the game: it is never recorded in a replay,
 // and a replay holds no sound settings.
 #ifndef GLOWMITES_GAME_PLAYER_SETTINGS_H
 #define GLOWMITES_GAME_PLAYER_SETTINGS_H
@@ -21,6 +21,10 @@ void set_sound_volumes();
 // unmutes the music and writes the change into the settings file.  Without
 // music (--no-music, --no-sound) M does nothing.
 void music_key_pass();
+
+// The display mode switched to while playing (Alt+Enter, F11), written into
+// the settings file so the next start opens the same way.
+void remember_display(display_mode shown);
 
 // Forgetting everything of the run (tests).
 void reset_player_settings();

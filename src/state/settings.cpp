@@ -56,8 +56,10 @@ static std::string take_setting(const std::string &key, const std::string &value
             s->display = SETTINGS_DISPLAY_WINDOW;
         else if (value == "fullscreen")
             s->display = SETTINGS_DISPLAY_FULLSCREEN;
+        else if (value == "fullscreen-640")
+            s->display = SETTINGS_DISPLAY_FULLSCREEN_640;
         else
-            return "display is window or fullscreen";
+            return "display is window, fullscreen or fullscreen-640";
         return std::string();
     }
     struct ranged {

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
-enum settings_display { SETTINGS_DISPLAY_UNSET, SETTINGS_DISPLAY_WINDOW, SETTINGS_DISPLAY_FULLSCREEN };
+enum settings_display {
+    SETTINGS_DISPLAY_UNSET,
+    SETTINGS_DISPLAY_WINDOW,
+    SETTINGS_DISPLAY_FULLSCREEN,
+    SETTINGS_DISPLAY_FULLSCREEN_640
+};
 
 // What the file says; -1 (or UNSET) where it says nothing.
 struct settings {

@@ -1,7 +1,8 @@
 """End to end: the screen.  The full screen on displays of several sizes (the
 picture's scale and place read from a capture of the whole display, through
 the pointer dot, inside and outside the picture), and Alt+Enter and F11
-switching between the window and full screen with the game going on."""
+switching between the window and full screen with the game going on, the
+mode switched to remembered in the settings file."""
 
 import os
 import shutil
@@ -120,12 +121,31 @@ class Switch(XvfbTest):
         folder = os.path.join(game.cwd, "sss")
         return len(os.listdir(folder)) if os.path.isdir(folder) else 0
 
-    def hold_s(self, game, seconds):
+    def remembered_display(self, game):
+        """The display mode the settings file holds (the harness gives each
+        game a settings folder of its own)."""
+        path = os.path.join(game.dir, ".config", "glowmites", "glowmites.conf")
+        with open(path) as f:
+            lines = [line.split("=", 1) for line in f if "=" in line]
+        return {k.strip(): v.strip() for k, v in lines}.get("display")
+
+    def s_makes_shots(self, game):
+        """Holds S until the game has written a shot (the game goes on) or the
+        deadline passes: on a loaded machine a pass can come late."""
         before = self.shots(game)
         self.x.xdotool("keydown", "s")
-        time.sleep(seconds)
-        self.x.xdotool("keyup", "s")
-        return self.shots(game) - before
+        try:
+            return wait_until(lambda: self.shots(game) > before, game=game)
+        finally:
+            self.x.xdotool("keyup", "s")
+
+    def where(self, game):
+        """What a failure needs to be read: the pointer, the focus, the
+        windows and what the game said."""
+        out = subprocess.run(["xdotool", "getmouselocation"], env=self.x.env(), capture_output=True, text=True).stdout
+        focus = subprocess.run(["xdotool", "getwindowfocus"], env=self.x.env(), capture_output=True, text=True).stdout
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.x.env(), capture_output=True, text=True).stdout
+        return "pointer %s focus %s\n%s\n%s" % (out, focus, tree, game.stderr())
 
     def press(self, *keys):
         """Holds the keys down together long enough for a pass to see them."""
@@ -147,21 +167,23 @@ class Switch(XvfbTest):
         self.x.xdotool("mousemove", "100", "100")
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(320, 240)], game=game))
-        self.assertGreater(self.hold_s(game, 1.0), 0)
+        self.assertTrue(self.s_makes_shots(game), self.where(game))
         console = game.stdout()
 
         self.press(*keys)
         self.assertTrue(wait_until(lambda: "now in full screen" in game.stderr(), game=game),
                         game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(640, 480)], game=game))
-        self.assertGreater(self.hold_s(game, 1.0), 0)  # the game goes on in full screen
+        self.assertEqual(self.remembered_display(game), "fullscreen")
+        self.assertTrue(self.s_makes_shots(game), self.where(game))  # the game goes on in full screen
 
         self.press(*keys)
         self.assertTrue(wait_until(lambda: "now in a window" in game.stderr(), game=game),
                         game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(320, 240)], game=game))
         self.assertEqual(game.stderr().count("now in"), 2, game.stderr())
-        self.assertGreater(self.hold_s(game, 1.0), 0)  # and on in the window again
+        self.assertEqual(self.remembered_display(game), "window")
+        self.assertTrue(self.s_makes_shots(game), self.where(game))  # and on in the window again
         # The same level all along: nothing new on the console.
         self.assertEqual(game.stdout(), console)
         self.assertEqual(press_escape(self.x, game, at=(100, 100)), 0, game.stderr())
