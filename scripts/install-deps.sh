@@ -13,7 +13,7 @@ libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
 libpng-dev
 dpkg-dev desktop-file-utils appstream man-db lintian
-xvfb xdotool x11-utils imagemagick python3
+xvfb xdotool x11-utils imagemagick python3 openbox wmctrl
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 clang libclang-rt-14-dev clang-format
 "

@@ -121,10 +121,9 @@ class Switch(XvfbTest):
         folder = os.path.join(game.cwd, "sss")
         return len(os.listdir(folder)) if os.path.isdir(folder) else 0
 
-    def remembered_display(self, game):
-        """The display mode the settings file holds (the harness gives each
-        game a settings folder of its own)."""
-        path = os.path.join(game.dir, ".config", "glowmites", "glowmites.conf")
+    def remembered_display(self):
+        """The display mode the settings file holds."""
+        path = os.path.join(self.config, "glowmites", "glowmites.conf")
         with open(path) as f:
             lines = [line.split("=", 1) for line in f if "=" in line]
         return {k.strip(): v.strip() for k, v in lines}.get("display")
@@ -162,8 +161,11 @@ class Switch(XvfbTest):
         work = tempfile.mkdtemp(prefix="glowmites-switch-")
         self.addCleanup(shutil.rmtree, work, True)
         record = os.path.join(work, "switch.glr")
-        game = self.start(MOUSE, data_dir=DATA, files=DARK,
-                          args=["--window", "--scale", "2", "--record", record])
+        # The switch is remembered in a settings folder of the test's own.
+        self.config = os.path.join(work, "config")
+        game = Game(MOUSE, dict(self.x.env(), XDG_CONFIG_HOME=self.config), data_dir=DATA, files=DARK,
+                    args=["--window", "--scale", "2", "--record", record])
+        self.games.append(game)
         self.x.xdotool("mousemove", "100", "100")
         self.assertTrue(game.wait_for_output(" OK!\nDONE!\n"), game.stdout() + game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(320, 240)], game=game))
@@ -174,7 +176,7 @@ class Switch(XvfbTest):
         self.assertTrue(wait_until(lambda: "now in full screen" in game.stderr(), game=game),
                         game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(640, 480)], game=game))
-        self.assertEqual(self.remembered_display(game), "fullscreen")
+        self.assertEqual(self.remembered_display(), "fullscreen")
         self.assertTrue(self.s_makes_shots(game), self.where(game))  # the game goes on in full screen
 
         self.press(*keys)
@@ -182,7 +184,7 @@ class Switch(XvfbTest):
                         game.stderr())
         self.assertTrue(wait_until(lambda: self.shown_windows() == [(320, 240)], game=game))
         self.assertEqual(game.stderr().count("now in"), 2, game.stderr())
-        self.assertEqual(self.remembered_display(game), "window")
+        self.assertEqual(self.remembered_display(), "window")
         self.assertTrue(self.s_makes_shots(game), self.where(game))  # and on in the window again
         # The same level all along: nothing new on the console.
         self.assertEqual(game.stdout(), console)

@@ -108,10 +108,6 @@ class Game:
                  cwd=None, run_as=(), popen=None):
         self.dir = tempfile.mkdtemp(prefix="glowmites-e2e-")
         self.cwd = cwd or self.dir
-        # What the game remembers (a display switch, a mute) stays with this
-        # run, unless the test gives a settings folder of its own.
-        if "XDG_CONFIG_HOME" not in env:
-            env = dict(env, XDG_CONFIG_HOME=os.path.join(self.dir, ".config"))
         if data_dir:
             for name in os.listdir(data_dir):
                 if files is None or name in files:
