@@ -17,6 +17,7 @@
 #include "state/input.h"
 #include "state/memory_file.h"
 #include "state/pointer.h"
+#include "state/random.h"
 #include "state/replay.h"
 #include "state/state.h"
 #include "state/stop.h"
@@ -246,7 +247,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     dress_window(mouse_driven ? "Glowmites" : "Glowmites Candle");
     set_color_conversion(COLORCONV_TOTAL);
     // The time at start-up, or the seed a replay was recorded with.
-    std::srand(seed);
+    seed_game_random(seed);
     say(" OK!\n");
 
     say("  font rendering...");

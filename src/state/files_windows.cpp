@@ -278,8 +278,8 @@ int create_temporary_file(std::string *name_template)
         errno = EINVAL;
         return -1;
     }
-    // Names from the clock and the process, never from rand(): the game's
-    // random numbers belong to its replays.
+    // Names from the clock and the process, never from the game's random
+    // numbers: those belong to its replays.
     static unsigned long long state = 0;
     if (!state)
         state = GetTickCount64() * 6364136223846793005ULL ^ GetCurrentProcessId();
