@@ -30,11 +30,16 @@ const way_to_take ways[] = {
     {"malloc", 100, [] { return take(100); }},
     {"calloc", 300, [] { return std::calloc(10, 30); }},
     {"realloc of null", 64, [] { return std::realloc(nullptr, 64); }},
+#ifndef _WIN32
+    // Windows' C library has neither: its aligned blocks are given back by
+    // _aligned_free, not free.
     {"aligned_alloc", 128, [] { return std::aligned_alloc(64, 128); }},
-    {"posix_memalign", 96, [] {
+    {"posix_memalign", 96,
+     [] {
          void *block = nullptr;
          return posix_memalign(&block, 32, 96) == 0 ? block : nullptr;
      }},
+#endif
     {"strdup (the C library's own malloc)", 10, [] { return static_cast<void *>(strdup("glowmites")); }},
 };
 
