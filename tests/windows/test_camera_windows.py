@@ -1,0 +1,116 @@
+"""End to end: the camera of glowmites-camera.exe (cross-built) under Wine on
+a private Xvfb.  A numbered series of BMP pictures read in place of the
+camera shows its mirrored preview where the Linux build shows it; without a
+camera (Wine lists none) and with an .avi source (the Windows game reads BMP
+pictures only) the game says so once on standard error and plays on.  The
+game is ended by its window's close button (keys do not reach a Wine
+program's DirectInput without a window manager)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from harness import DEADLINE, XvfbTest, visible_window, wait_until, write_bmp  # noqa: E402
+
+WIN_BIN = os.environ["GLOW_BIN_DIR"]
+DATA = os.environ["GLOW_DATA_DIR"]
+LINUX_BIN = os.environ["GLOW_LINUX_BIN_DIR"]
+WINE_RUN = os.environ["GLOW_WINE_RUN"]
+CLOSE_WINDOW = os.path.join(LINUX_BIN, "tests", "support", "close_window")
+CAMERA = os.path.join(WIN_BIN, "glowmites-camera.exe")
+
+# The spot of the pictures: camera columns (numbered from 1), one a picture,
+# and the camera row.
+SPOT_COLUMNS = (40, 80, 120)
+SPOT_ROW = 50
+
+
+def windows_path(path):
+    """A Unix path as the Windows program sees it under Wine (drive Z: is /)."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class CameraOnWindows(XvfbTest):
+    def setUp(self):
+        super().setUp()
+        self.work = tempfile.mkdtemp(prefix="glowmites-windows-camera-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def play(self, args, middle):
+        """Runs the camera program with args until middle(game) has checked
+        what it shows, then closes its window; (stdout, stderr)."""
+        env_source = os.environ.pop("GLOWMITES_CAMERA_SOURCE", None)
+        try:
+            game = self.start("sh", data_dir=DATA,
+                              args=[WINE_RUN, CAMERA, "--data", windows_path(DATA), *args])
+        finally:
+            if env_source is not None:
+                os.environ["GLOWMITES_CAMERA_SOURCE"] = env_source
+        context = lambda: "\n--- stdout\n%s\n--- stderr\n%s" % (game.stdout(), game.stderr())  # noqa: E731
+        self.assertTrue(game.wait_for_output("Setting up camera...DONE!", deadline=DEADLINE * 2),
+                        "the camera step never ended" + context())
+        window = visible_window(self.x, deadline=DEADLINE * 2)
+        self.assertIsNotNone(window, "no window" + context())
+        middle(game)
+        self.assertIsNone(game.proc.poll(), "the game ended by itself" + context())
+        subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
+        self.assertEqual(game.wait_exit(DEADLINE), 0, "status" + context())
+        return game.stdout(), game.stderr()
+
+    def said_once(self, stderr, phrase):
+        self.assertEqual(stderr.count(phrase), 1, "%r not said exactly once:\n%s" % (phrase, stderr))
+
+    def test_a_series_of_bmp_pictures_shows_its_mirrored_preview(self):
+        pictures = os.path.join(self.work, "pictures")
+        os.mkdir(pictures)
+        for i, column in enumerate(SPOT_COLUMNS):
+            def colour(x, y, c=column):
+                inside = abs(x - (c - 1)) <= 1 and abs(y - SPOT_ROW) <= 1
+                return (255, 255, 255) if inside else (0, 0, 0)
+            write_bmp(os.path.join(pictures, "spot%03d.bmp" % i), 160, 120, colour)
+        source = windows_path(os.path.join(pictures, "spot%03d.bmp"))
+        last = SPOT_COLUMNS[-1]
+        # Camera column c is previewed at frame column 159 - c, 4x4 screen pixels.
+        screen_x, screen_y = 4 * (159 - last) + 2, 4 * SPOT_ROW + 2
+
+        def middle(game):
+            self.assertTrue(wait_until(lambda: "has no more pictures" in game.stderr(), DEADLINE),
+                            "the series never ended:\n" + game.stderr())
+            self.assertTrue(wait_until(lambda: min(self.x.pixel(screen_x, screen_y)) >= 120, DEADLINE),
+                            "no preview of the last spot at frame column %d" % (159 - last))
+
+        _, stderr = self.play(["--camera-source", source], middle)
+        self.said_once(stderr, "reading the camera pictures from %s (set in --camera-source)" % source)
+        self.assertNotIn("no camera could be opened", stderr)
+        self.assertNotIn("delivers no pictures", stderr)
+
+    def test_without_a_camera_it_says_so_once_and_plays_on(self):
+        def middle(game):
+            self.assertTrue(wait_until(lambda: "no camera could be opened" in game.stderr(), DEADLINE),
+                            game.stderr())
+            time.sleep(2.0)  # passes go on looking for a picture
+
+        stdout, stderr = self.play([], middle)
+        self.said_once(stderr, "no camera could be opened (camera 0): the game goes on without the candle")
+        self.assertNotIn("no camera", stdout)
+
+    def test_an_avi_source_is_refused_saying_windows_reads_bmp_pictures(self):
+        source = windows_path(os.path.join(self.work, "candle.avi"))
+
+        def middle(game):
+            self.assertTrue(wait_until(lambda: "no camera could be opened" in game.stderr(), DEADLINE),
+                            game.stderr())
+
+        _, stderr = self.play(["--camera-source", source], middle)
+        self.said_once(stderr, "%s: the Windows game reads numbered BMP pictures only, not .avi films" % source)
+        self.said_once(stderr, "no camera could be opened (%s)" % source)
+
+
+if __name__ == "__main__":
+    unittest.main()
