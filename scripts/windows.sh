@@ -245,9 +245,13 @@ build_allegro() {
     cp "$b/include/allegro/platform/alplatf.h" "$prefix/include/allegro/platform/"
 }
 
+# The stamp: a hash of this script's library part (from its "--- 2." line
+# to the next "# ---" line), the toolchain file, our patches, the source
+# versions apt offers and the compiler's version.
 deps_stamp() {
     {
-        cat scripts/windows.sh "$toolchain" dist/windows/patches/*.patch
+        sed -n '/^# --- 2\./,/^# --- [^2]/p' scripts/windows.sh
+        cat "$toolchain" dist/windows/patches/*.patch
         for pkg in $PACKAGES; do source_files "$pkg"; done
         "$triple-gcc-posix" --version
     } | sha256sum | cut -d' ' -f1
@@ -287,7 +291,7 @@ sh scripts/build.sh assets >/dev/null
 build_deps
 
 started=$(date +%s)
-if [ ! -f "$out/CMakeCache.txt" ]; then
+if [ ! -f "$out/Makefile" ]; then
     cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLOW_WINDOWS_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_LINUX_BUILD_DIR="$root/build" >/dev/null
 fi
