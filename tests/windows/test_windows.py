@@ -1,12 +1,13 @@
 """End to end: the Windows programs (cross-built, statically linked) under
 Wine on a private Xvfb.  Every golden route's replay, played by the Windows
 mouse program's --timedemo, shows the frames the Linux build recorded (the
-golden files of tests/game/golden, never renewed here).  Each program starts
-in its window, and the screenshots it saves while S is held equal the frames
-the Linux program shows when it replays the Windows recording.  Level 1's
-music is heard through a PulseAudio null sink.  The programs need no DLL but
+golden files of tests/game/golden, never renewed here).  Each program
+starts in its window and, replaying a game the Linux program recorded,
+shows the frames the Linux program shows.  Level 1's music is heard through
+a PulseAudio null sink.  The programs need no DLL but
 Windows' own."""
 
+import filecmp
 import os
 import re
 import shutil
@@ -19,12 +20,14 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import replays  # noqa: E402
-from harness import DEADLINE, Game, HeardTest, XvfbTest, read_bmp, sound_stat, wait_until  # noqa: E402
+from harness import (DEADLINE, Game, HeardTest, XvfbTest, press_escape, read_bmp, sound_stat,  # noqa: E402
+                     visible_window)
 
 WIN_BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
 LINUX_BIN = os.environ["GLOW_LINUX_BIN_DIR"]
 WINE_RUN = os.environ["GLOW_WINE_RUN"]
+CLOSE_WINDOW = os.path.join(LINUX_BIN, "tests", "support", "close_window")
 OBJDUMP = os.environ.get("GLOW_OBJDUMP", "x86_64-w64-mingw32-objdump")
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "golden")
 PROGRAMS = ("mouse", "camera")
@@ -92,83 +95,84 @@ class GoldenRoutes(unittest.TestCase):
 
 
 class Window(XvfbTest):
-    """Each program recorded under Wine with S held, its shots against the
-    frames the Linux program replays from that recording."""
+    """Each program recorded by the Linux build under Xvfb, then replayed by
+    the Windows program in its window under Wine with --frames: every frame
+    it shows equals the frame the Linux program shows for that pass.  (Keys
+    sent by xdotool do not reach a Wine program's DirectInput without a
+    window manager, so the Windows program is not driven live.)"""
 
     def setUp(self):
         super().setUp()
         self.work = tempfile.mkdtemp(prefix="glowmites-windows-")
         self.addCleanup(shutil.rmtree, self.work, True)
 
-    def record_with_shots(self, name):
+    def record_on_linux(self, name):
         record = os.path.join(self.work, name + ".glr")
-        game = Game("sh", self.x.env(), data_dir=DATA,
-                    args=[WINE_RUN, windows_exe(name), "--data", windows_path(DATA),
-                          "--record", windows_path(record), "--screenshots", "sss"])
-        self.games.append(game)
-        sss = os.path.join(game.cwd, "sss")
-        count = lambda: len(os.listdir(sss)) if os.path.isdir(sss) else 0
-        # The level has started once its console lines are out.
-        self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
-        self.x.xdotool("mousemove", "320", "240")
-        self.x.xdotool("mousemove", "400", "200")
-        time.sleep(1.0)
-        self.x.xdotool("keydown", "s")
-        self.assertTrue(wait_until(lambda: count() >= 3), game.stdout() + game.stderr())
-        self.x.xdotool("keyup", "s")
-        time.sleep(0.5)
-        self.x.xdotool("keydown", "Escape")
-        status = game.wait_exit()
-        self.x.xdotool("keyup", "Escape")
-        self.assertEqual(status, 0, game.stderr())
-        return game, record, sss
+        game = self.start(os.path.join(LINUX_BIN, "glowmites-" + name), data_dir=DATA,
+                          args=["--data", DATA, "--record", record])
+        self.assertTrue(game.wait_for_output("DONE!"), game.stdout() + game.stderr())
+        for x, y in ((0, 0), (639, 479), (400, 200), (250, 300), (500, 120)):
+            self.x.xdotool("mousemove", str(x), str(y))
+            time.sleep(0.4)
+        self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+        return record
 
     def check(self, name):
-        game, record, sss = self.record_with_shots(name)
-        frames = os.path.join(self.work, "frames")
+        record = self.record_on_linux(name)
+        _, passes = replays.read_replay(record)
+        self.assertGreater(len(passes), 10)
+        on_windows = os.path.join(self.work, "windows")
+        game = self.start("sh", data_dir=DATA,
+                          args=[WINE_RUN, windows_exe(name), "--data", windows_path(DATA), "--replay",
+                                windows_path(record), "--frames", windows_path(on_windows)])
+        window = visible_window(self.x, deadline=DEADLINE * 2)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        self.assertEqual(game.wait_exit(DEADLINE * 3), 0, game.stderr())
+        self.assertIn("DONE!", game.stdout())
+        on_linux = os.path.join(self.work, "linux")
         env = dict(os.environ)
         env.pop("DISPLAY", None)
         done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-" + name), "--data", DATA, "--replay", record,
-                               "--timedemo", "--frames", frames], env=env, capture_output=True,
+                               "--timedemo", "--frames", on_linux], env=env, capture_output=True,
                               timeout=DEADLINE * 3)
         self.assertEqual(done.returncode, 0, done.stderr)
-        _, passes = replays.read_replay(record)
-        shot_passes = [i for i, p in enumerate(passes) if p["keys"] & replays.KEY_S]
-        shots = sorted(os.listdir(sss))
-        self.assertEqual(len(shots), len(shot_passes))
-        self.assertGreater(len(shots), 0)
-        # A shot is the view, frame rows 20..99.
-        for shot_name, index in zip(shots, shot_passes):
-            _, _, shot = read_bmp(os.path.join(sss, shot_name))
-            _, _, frame = read_bmp(os.path.join(frames, "frame%06d.bmp" % index))
-            differ = [(x, y) for y in range(80) for x in range(160) if shot(x, y) != frame(x, y + 20)]
-            self.assertEqual(differ, [], "%s of glowmites-%s.exe against Linux's pass %d" % (shot_name, name, index))
+        frames = sorted(os.listdir(on_linux))
+        self.assertEqual(len(frames), len(passes))
+        self.assertEqual(sorted(os.listdir(on_windows)), frames)
+        for frame in frames:
+            if filecmp.cmp(os.path.join(on_linux, frame), os.path.join(on_windows, frame), shallow=False):
+                continue
+            w, h, linux = read_bmp(os.path.join(on_linux, frame))
+            _, _, windows = read_bmp(os.path.join(on_windows, frame))
+            differ = [(x, y) for y in range(h) for x in range(w) if linux(x, y) != windows(x, y)]
+            self.assertEqual(differ, [], "%s of glowmites-%s.exe in its window against Linux's" % (frame, name))
 
-    def test_the_mouse_programs_shots_equal_the_linux_replay(self):
+    def test_the_mouse_program_shows_the_linux_frames_in_its_window(self):
         self.check("mouse")
 
-    def test_the_camera_programs_shots_equal_the_linux_replay(self):
+    def test_the_camera_program_shows_the_linux_frames_in_its_window(self):
         self.check("camera")
 
 
 class Heard(HeardTest):
-    def test_level_one_music_is_heard(self):
+    def test_level_one_music_is_heard_and_the_close_button_ends_the_game(self):
         env = dict(self.x.env(), **self.pulse.env())
         game = Game("sh", env, data_dir=DATA, args=[WINE_RUN, windows_exe("mouse"), "--data", windows_path(DATA)])
         self.addCleanup(game.close)
         self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
+        self.assertIn("  sound... OK!", game.stdout())
         wav = os.path.join(self.dir, "heard.wav")
         recording = self.pulse.record(wav)
         self.assertIsNotNone(recording)
         time.sleep(6.0)
         recording.stop()
-        self.x.xdotool("mousemove", "320", "240")
-        self.x.xdotool("keydown", "Escape")
-        status = game.wait_exit()
-        self.x.xdotool("keyup", "Escape")
         stat = sound_stat(wav, 1.0)
         self.assertGreater(stat.rms, 0.005, stat.report + game.stderr())
-        self.assertEqual(status, 0, game.stderr())
+        # Wine hands the window manager's close request to the game's window.
+        window = visible_window(self.x)
+        self.assertIsNotNone(window)
+        subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
 
 
 if __name__ == "__main__":
