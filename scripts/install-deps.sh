@@ -3,6 +3,11 @@
 # package (clang with libclang-rt-14-dev, which holds libFuzzer: the fuzz
 # targets of scripts/fuzz.sh).
 # Safe to run again: only what is missing is installed.
+#
+#   sh scripts/install-deps.sh [--windows]
+#
+# --windows adds what the Windows build and its tests need (scripts/windows.sh):
+# the MinGW-w64 cross compilers with posix threads, Wine (64-bit), NSIS, zip.
 set -e
 
 PACKAGES="
@@ -17,6 +22,12 @@ xvfb xdotool x11-utils imagemagick python3 openbox wmctrl
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 clang libclang-rt-14-dev clang-format
 "
+if [ "$1" = "--windows" ]; then
+    PACKAGES="$PACKAGES
+mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
+wine wine64 nsis zip
+"
+fi
 
 # One question to dpkg for all of them: a package it has never heard of is
 # missing too (dpkg-query names it on standard error, silenced here).

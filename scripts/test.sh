@@ -17,3 +17,9 @@ sh scripts/soak.sh --seconds 60
 # Fuzzing: every fuzz target for 30 seconds under the sanitizers (the
 # reproducers they found before are already among the tests above).
 sh scripts/fuzz.sh 30
+
+# Windows: both programs cross-built for 64-bit Windows (static, MinGW-w64)
+# in ./build-windows, their unit tests and end-to-end tests run under Wine
+# on Xvfb (the golden routes' frames, screenshots against the Linux
+# replays, level 1's music).
+sh scripts/windows.sh --test

@@ -91,7 +91,7 @@ TEST(Reproducible, TwoRunsWriteIdenticalFiles)
     }
     {
         SCOPED_TRACE("icons");
-        expect_same_files(a.icons, b.icons, GLOW_ICON_DIR, 12);  // 6 sizes, 2 programs
+        expect_same_files(a.icons, b.icons, GLOW_ICON_DIR, 16);  // 6 sizes, a window icon, an .ico; 2 programs
     }
     for (const generated &g : {a, b}) {
         remove_dir(g.data);

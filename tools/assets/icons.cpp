@@ -5,7 +5,8 @@
 // creature as the light; the camera program's icon has a candle flame below
 // it as the light.  Written as PNG (RGBA, transparent outside the rounded
 // tile) with libpng, which stores no time or name, so two runs write the
-// same bytes.
+// same bytes; as XPM for the X11 windows; and as one Windows .ico of four
+// sizes for each program.
 #include "icons.h"
 
 #include "paint.h"
@@ -20,6 +21,8 @@
 
 const int icon_sizes[] = {16, 32, 48, 64, 128, 256};
 const int icon_size_count = sizeof icon_sizes / sizeof icon_sizes[0];
+const int ico_sizes[] = {16, 32, 48, 256};
+const int ico_size_count = sizeof ico_sizes / sizeof ico_sizes[0];
 static const int WINDOW_ICON_SIZE = 32;
 
 namespace {
@@ -161,36 +164,134 @@ std::vector<uint8_t> draw_icon(const icon_scene &s, const icon_grid &g)
     return rgba;
 }
 
-// libpng reports errors by longjmp; the file is closed either way.
-bool write_png(const std::string &path, int size, const std::vector<uint8_t> &rgba)
+// The PNG bytes of an RGBA picture, made in memory (the .ico files hold the
+// same bytes as the 256-pixel PNG).  libpng reports errors by longjmp; an
+// empty result means it failed.
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length)
 {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
+    auto *out = static_cast<std::vector<uint8_t> *>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// Nothing to flush in memory (without this libpng would fflush the vector).
+void flush_nothing(png_structp) {}
+
+std::vector<uint8_t> encode_png(int size, const std::vector<uint8_t> &rgba)
+{
+    std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
+        return {};
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &out, append_png_bytes, flush_nothing);
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, (png_uint_32)size, (png_uint_32)size, 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < size; y++)
-        png_write_row(png, &rgba[(size_t)y * size * 4]);
+        png_write_row(png, const_cast<png_bytep>(&rgba[(size_t)y * size * 4]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
+    return out;
+}
+
+bool write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    FILE *f = bytes.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
+    return ok;
+}
+
+bool write_png(const std::string &path, int size, const std::vector<uint8_t> &rgba)
+{
+    return write_bytes(path, encode_png(size, rgba));
+}
+
+// Little-endian fields of the Windows icon format.
+void put16(std::vector<uint8_t> &out, unsigned v)
+{
+    out.push_back((uint8_t)(v & 0xff));
+    out.push_back((uint8_t)(v >> 8 & 0xff));
+}
+
+void put32(std::vector<uint8_t> &out, uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+// One picture of an .ico as Windows' own bitmap: a BITMAPINFOHEADER whose
+// height counts the colour rows and the mask rows, the BGRA rows bottom up,
+// then the 1-bit mask (set where the picture is transparent), rows padded
+// to 32 bits.  Every Windows version and Wine read this form at the small
+// sizes.
+std::vector<uint8_t> icon_bitmap(int size, const std::vector<uint8_t> &rgba)
+{
+    const size_t mask_stride = (size_t)(size + 31) / 32 * 4;
+    std::vector<uint8_t> out;
+    put32(out, 40);
+    put32(out, (uint32_t)size);
+    put32(out, (uint32_t)size * 2);
+    put16(out, 1);   // planes
+    put16(out, 32);  // bits per pixel
+    put32(out, 0);   // BI_RGB
+    put32(out, (uint32_t)((size_t)size * size * 4 + mask_stride * size));
+    for (int i = 0; i < 4; i++)
+        put32(out, 0);  // resolution, palette
+    for (int y = size - 1; y >= 0; y--)
+        for (int x = 0; x < size; x++) {
+            const uint8_t *p = &rgba[((size_t)y * size + x) * 4];
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+        }
+    for (int y = size - 1; y >= 0; y--) {
+        std::vector<uint8_t> row(mask_stride, 0);
+        for (int x = 0; x < size; x++)
+            if (rgba[((size_t)y * size + x) * 4 + 3] < 128)
+                row[x / 8] |= (uint8_t)(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
     }
-    return true;
+    return out;
+}
+
+// A Windows .ico of several sizes, smallest first: the header, a directory
+// entry for each picture, then the pictures.  The 256-pixel picture is
+// stored as PNG (a 256 x 256 bitmap would take a quarter of a megabyte; every
+// Windows since Vista reads PNG there), the others as bitmaps.
+struct ico_picture {
+    int size;
+    std::vector<uint8_t> rgba;
+};
+
+bool write_ico(const std::string &path, const std::vector<ico_picture> &pictures)
+{
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const ico_picture &p : pictures)
+        bodies.push_back(p.size >= 256 ? encode_png(p.size, p.rgba) : icon_bitmap(p.size, p.rgba));
+    std::vector<uint8_t> out;
+    put16(out, 0);  // reserved
+    put16(out, 1);  // an icon, not a cursor
+    put16(out, (unsigned)pictures.size());
+    uint32_t offset = (uint32_t)(6 + 16 * pictures.size());
+    for (size_t i = 0; i < pictures.size(); i++) {
+        if (bodies[i].empty())
+            return write_bytes(path, {});
+        uint8_t side = pictures[i].size >= 256 ? 0 : (uint8_t)pictures[i].size;  // 0 means 256
+        out.insert(out.end(), {side, side, 0, 0});                               // width, height, no palette, reserved
+        put16(out, 1);                                                           // planes
+        put16(out, 32);                                                          // bits per pixel
+        put32(out, (uint32_t)bodies[i].size());
+        put32(out, offset);
+        offset += (uint32_t)bodies[i].size();
+    }
+    for (const std::vector<uint8_t> &body : bodies)
+        out.insert(out.end(), body.begin(), body.end());
+    return write_bytes(path, out);
 }
 
 // The icon as XPM, the picture format X11 windows take their icon in: C
@@ -252,5 +353,14 @@ bool make_icons(const std::string &dir)
     ok = write_xpm(dir + "/glowmites-camera_window.xpm", "glowmites_camera_window", g.size,
                    draw_icon(camera_scene, g)) &&
          ok;
+    // The Windows programs' icons: the same pictures, several sizes in one
+    // .ico file each, compiled into the programs as resources.
+    for (const char *program : {"mouse", "camera"}) {
+        const icon_scene &scene = program[0] == 'm' ? mouse_scene : camera_scene;
+        std::vector<ico_picture> pictures;
+        for (int i = 0; i < ico_size_count; i++)
+            pictures.push_back({ico_sizes[i], draw_icon(scene, grid_for(ico_sizes[i]))});
+        ok = write_ico(dir + "/glowmites-" + program + ".ico", pictures) && ok;
+    }
     return ok;
 }

@@ -1,0 +1,314 @@
+#!/bin/sh
+# Windows: cross-builds both programs for 64-bit Windows with Debian's
+# MinGW-w64 (the posix-thread compilers), statically linked, so that they
+# need only Windows' own DLLs; with --test it then runs the Windows tests
+# under Wine on a private Xvfb.
+#
+#   sh scripts/windows.sh [--test] [TARGET...]
+#
+# What it does, each step skipped when its result is already there:
+#  1. installs the cross compilers, Wine, NSIS and zip (scripts/install-deps.sh
+#     --windows) and builds the Linux asset generator's data (build/data:
+#     the same bytes serve both systems);
+#  2. fetches the Debian sources of Allegro 4.4, libogg, libvorbis and mpg123
+#     (adding a deb-src entry beside the deb one when there is none), checks
+#     each .dsc against apt's signed index and each tarball against its .dsc,
+#     applies Debian's patches where they could be fetched and ours from
+#     dist/windows/patches, and builds the four libraries static into
+#     build-windows/deps/prefix.  A stamp there holds a hash of this script,
+#     the toolchain file, the patches, the source versions and the compiler:
+#     nothing is rebuilt while it matches;
+#  3. configures (cmake/mingw-w64-x86_64.cmake) and builds the game, its
+#     unit tests (GoogleTest from Debian's /usr/src/googletest) in
+#     build-windows, or only the targets named;
+#  4. with --test: ctest in build-windows (the unit tests run under Wine
+#     through scripts/wine-run.sh, the end-to-end tests of tests/windows).
+set -e
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$root/build-windows
+deps=$out/deps
+prefix=$deps/prefix
+jobs=$(nproc)
+triple=x86_64-w64-mingw32
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+run_tests=false
+if [ "$1" = "--test" ]; then
+    run_tests=true
+    shift
+fi
+
+say() { echo "windows: $*" >&2; }
+seconds_since() { echo $(($(date +%s) - $1)); }
+
+sh scripts/install-deps.sh --windows
+
+# --- 2. the libraries' sources ---------------------------------------------
+
+PACKAGES="libogg libvorbis mpg123 allegro4.4"
+
+# The deb-src entries: for every Debian deb entry without one, the same URI,
+# suites, components and keyring as deb-src.
+ensure_deb_src() {
+    if [ -n "$(apt-cache showsrc --only-source allegro4.4 2>/dev/null | head -n 1)" ]; then
+        return
+    fi
+    say "adding deb-src entries beside the Debian deb entries"
+    python3 - /etc/apt/sources.list.d/glowmites-deb-src <<'EOF'
+import glob, os, re, sys
+base = sys.argv[1]
+stanzas, lines = [], []
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    if path.startswith(base):
+        continue
+    for stanza in re.split(r"\n\s*\n", open(path).read()):
+        f = {}
+        for line in stanza.splitlines():
+            m = re.match(r"^([A-Za-z-]+):\s*(.*)$", line)
+            if m:
+                f[m.group(1).lower()] = m.group(2).strip()
+        types = f.get("types", "").split()
+        if "deb" not in types or "deb-src" in types or f.get("enabled", "yes") == "no":
+            continue
+        if "debian.org" not in f.get("uris", ""):
+            continue
+        text = "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n" % (f["uris"], f["suites"], f["components"])
+        if "signed-by" in f:
+            text += "Signed-By: %s\n" % f["signed-by"]
+        stanzas.append(text)
+for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    if os.path.exists(path) and not path.startswith(base):
+        for line in open(path):
+            if re.match(r"^\s*deb\s", line) and "debian.org" in line:
+                lines.append(re.sub(r"^\s*deb\s", "deb-src ", line).rstrip("\n") + "\n")
+if stanzas:
+    open(base + ".sources", "w").write("\n".join(stanzas))
+if lines:
+    open(base + ".list", "w").write("".join(lines))
+if not stanzas and not lines:
+    sys.exit("no Debian deb entry found in /etc/apt to add a deb-src entry beside")
+EOF
+    apt-get update -qq
+}
+
+# The files apt would fetch for a source package, "NAME SHA256" a line,
+# from apt's signed index (nothing is downloaded).
+source_files() {
+    apt-get source --print-uris --download-only "$1" 2>/dev/null |
+        sed -n "s/^'[^']*' \([^ ]*\) [0-9]* SHA256:\([0-9a-f]*\)$/\1 \2/p"
+}
+
+# The SHA-256 a .dsc gives for one of its files.
+dsc_sha256() {
+    awk -v name="$2" '/^Checksums-Sha256:/ {on = 1; next} /^[^ ]/ {on = 0}
+        on && $3 == name {print $1}' "$1"
+}
+
+# Fetches one source package into $deps/sources and checks it: the .dsc
+# against the index, every file of the .dsc against the .dsc.  apt exits
+# 100 when a file it lists cannot be fetched (some answer 404: an upstream
+# signature, a Debian patch tarball); those are only said, the original
+# tarball is required.
+fetch_source() {
+    pkg=$1
+    mkdir -p "$deps/sources"
+    files=$(source_files "$pkg")
+    dsc=$(echo "$files" | awk '$1 ~ /\.dsc$/ {print $1}')
+    if [ -z "$dsc" ]; then
+        echo "windows: apt knows no source package $pkg (deb-src entries?)" >&2
+        exit 1
+    fi
+    need=false
+    for f in $(echo "$files" | awk '{print $1}'); do
+        [ -f "$deps/sources/$f" ] || need=true
+    done
+    if $need; then
+        (cd "$deps/sources" && apt-get source --download-only "$pkg" >/dev/null 2>"$pkg.fetch.log") ||
+            say "apt could not fetch every file of $pkg ($(grep -c '^E:' "$deps/sources/$pkg.fetch.log") errors, see $deps/sources/$pkg.fetch.log); checking what came"
+    fi
+    want=$(echo "$files" | awk -v f="$dsc" '$1 == f {print $2}')
+    got=$(sha256sum "$deps/sources/$dsc" | cut -d' ' -f1)
+    if [ "$want" != "$got" ]; then
+        echo "windows: $deps/sources/$dsc does not match apt's index" >&2
+        exit 1
+    fi
+    for f in $(echo "$files" | awk '{print $1}'); do
+        [ "$f" = "$dsc" ] && continue
+        want=$(dsc_sha256 "$deps/sources/$dsc" "$f")
+        if [ ! -f "$deps/sources/$f" ]; then
+            case $f in
+            *.orig.tar.gz | *.orig.tar.xz | *.orig.tar.bz2)
+                echo "windows: the original tarball $f of $pkg could not be fetched" >&2
+                exit 1
+                ;;
+            esac
+            say "$f of $pkg could not be fetched: built without it"
+            continue
+        fi
+        got=$(sha256sum "$deps/sources/$f" | cut -d' ' -f1)
+        if [ -z "$want" ] || [ "$want" != "$got" ]; then
+            echo "windows: $deps/sources/$f does not match the checksum in $dsc" >&2
+            rm -f "$deps/sources/$f"
+            exit 1
+        fi
+    done
+}
+
+# Unpacks a checked source package into $deps/src/<upstream dir> and applies
+# Debian's patches (when its Debian tarball came) and ours.  Prints the
+# folder.
+unpack_source() {
+    pkg=$1
+    dsc=$(source_files "$pkg" | awk '$1 ~ /\.dsc$/ {print $1}')
+    orig=$(cd "$deps/sources" && ls "${pkg}_"*.orig.tar.* | grep -v '\.asc$' | head -n 1)
+    mkdir -p "$deps/src"
+    top=$(tar tf "$deps/sources/$orig" | head -n 1 | cut -d/ -f1)
+    rm -rf "${deps:?}/src/$top"
+    tar xf "$deps/sources/$orig" -C "$deps/src"
+    debian=$(cd "$deps/sources" && ls "${dsc%.dsc}".debian.tar.* 2>/dev/null | head -n 1)
+    if [ -n "$debian" ]; then
+        tar xf "$deps/sources/$debian" -C "$deps/src/$top"
+        if [ -f "$deps/src/$top/debian/patches/series" ]; then
+            sed -e 's/#.*//' "$deps/src/$top/debian/patches/series" | while read -r p opt; do
+                [ -n "$p" ] || continue
+                patch -d "$deps/src/$top" -s ${opt:--p1} <"$deps/src/$top/debian/patches/$p" >&2
+            done
+        fi
+    fi
+    for p in "$root"/dist/windows/patches/"$top"-*.patch; do
+        [ -f "$p" ] || continue
+        patch -d "$deps/src/$top" -s -p1 <"$p" >&2
+    done
+    echo "$deps/src/$top"
+}
+
+cross_env() {
+    export CC="$triple-gcc-posix" CXX="$triple-g++-posix" AR="$triple-gcc-ar-posix" \
+        RANLIB="$triple-gcc-ranlib-posix" PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH=
+    export CFLAGS="-O2 -ffp-contract=off" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
+}
+
+# An autotools library, static, into the prefix.  $1 the source folder,
+# $2 a name, then configure's own options.
+build_autotools() {
+    src=$1
+    name=$2
+    shift 2
+    rm -rf "${deps:?}/build/$name"
+    mkdir -p "$deps/build/$name"
+    (cd "$deps/build/$name" && cross_env &&
+        "$src/configure" --host=$triple --build="$(gcc -dumpmachine)" --prefix="$prefix" \
+            --disable-shared --enable-static "$@" >configure.log 2>&1) ||
+        { tail -n 30 "$deps/build/$name/configure.log" >&2; exit 1; }
+}
+
+build_ogg_vorbis() {
+    src=$(unpack_source libogg)
+    build_autotools "$src" ogg
+    make -C "$deps/build/ogg" -j "$jobs" install >"$deps/build/ogg.log" 2>&1 ||
+        { tail -n 30 "$deps/build/ogg.log" >&2; exit 1; }
+    src=$(unpack_source libvorbis)
+    build_autotools "$src" vorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix"
+    make -C "$deps/build/vorbis" -j "$jobs" install >"$deps/build/vorbis.log" 2>&1 ||
+        { tail -n 30 "$deps/build/vorbis.log" >&2; exit 1; }
+}
+
+# mpg123: the library only (its programs and output modules are not
+# needed).  It uses Windows' shlwapi for its Unicode file names.
+build_mpg123() {
+    src=$(unpack_source mpg123)
+    build_autotools "$src" mpg123 --with-cpu=x86-64 --disable-modules --with-audio=dummy \
+        --with-default-audio=dummy --enable-network=no LIBS=-lshlwapi
+    b=$deps/build/mpg123
+    make -C "$b" -j "$jobs" src/libmpg123/libmpg123.la >"$b.log" 2>&1 ||
+        { tail -n 30 "$b.log" >&2; exit 1; }
+    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+    cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+    cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$prefix/include/"
+    cp "$b/libmpg123.pc" "$prefix/lib/pkgconfig/"
+}
+
+# Allegro 4.4: the library only, with CMake and our toolchain file.
+build_allegro() {
+    src=$(unpack_source allegro4.4)
+    b=$deps/build/allegro
+    rm -rf "$b"
+    cmake -S "$src" -B "$b" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_FLAGS="-ffp-contract=off" -DSHARED=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF \
+        -DWANT_TESTS=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOADPNG=OFF -DWANT_LOGG=OFF -DWANT_JPGALLEG=OFF \
+        >"$b.log" 2>&1 || { tail -n 30 "$b.log" >&2; exit 1; }
+    cmake --build "$b" --target allegro -j "$jobs" >>"$b.log" 2>&1 || { tail -n 30 "$b.log" >&2; exit 1; }
+    mkdir -p "$prefix/lib" "$prefix/include"
+    cp "$b/lib/liballeg.a" "$prefix/lib/"
+    cp -R "$src/include/allegro" "$src/include/allegro.h" "$src/include/winalleg.h" "$prefix/include/"
+    cp "$b/include/allegro/platform/alplatf.h" "$prefix/include/allegro/platform/"
+}
+
+# The stamp: a hash of this script's library part (from its "--- 2." line
+# to the next "# ---" line), the toolchain file, our patches, the source
+# versions apt offers and the compiler's version.
+deps_stamp() {
+    {
+        sed -n '/^# --- 2\./,/^# --- [^2]/p' scripts/windows.sh
+        cat "$toolchain" dist/windows/patches/*.patch
+        for pkg in $PACKAGES; do source_files "$pkg"; done
+        "$triple-gcc-posix" --version
+    } | sha256sum | cut -d' ' -f1
+}
+
+build_deps() {
+    ensure_deb_src
+    stamp=$(deps_stamp)
+    if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ]; then
+        return
+    fi
+    started=$(date +%s)
+    say "building the libraries (Allegro, libogg, libvorbis, mpg123) into $prefix"
+    rm -rf "$prefix" "$deps/build" "$deps/src"
+    mkdir -p "$prefix" "$deps/build"
+    for pkg in $PACKAGES; do fetch_source "$pkg"; done
+    # Two chains at once: each configure runs on one core while the other
+    # chain compiles.
+    build_allegro &
+    allegro=$!
+    (build_ogg_vorbis && build_mpg123) &
+    audio=$!
+    failed=false
+    wait $allegro || failed=true
+    wait $audio || failed=true
+    if $failed; then
+        echo "windows: building the libraries failed (logs in $deps/build)" >&2
+        exit 1
+    fi
+    echo "$stamp" >"$prefix/stamp"
+    say "libraries built in $(seconds_since "$started") s"
+}
+
+# --- 1, 2, 3 ---------------------------------------------------------------
+
+sh scripts/build.sh assets >/dev/null
+build_deps
+
+started=$(date +%s)
+if [ ! -f "$out/Makefile" ]; then
+    cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLOW_WINDOWS_PREFIX="$prefix" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_LINUX_BUILD_DIR="$root/build" >/dev/null
+fi
+if [ $# -gt 0 ]; then
+    cmake --build "$out" -j "$jobs" --target "$@"
+else
+    cmake --build "$out" -j "$jobs"
+fi
+say "game built in $(seconds_since "$started") s"
+for exe in "$out"/glowmites-mouse.exe "$out"/glowmites-camera.exe; do
+    [ -f "$exe" ] && echo "windows: $exe" >&2
+done
+
+# --- 4. the tests under Wine ------------------------------------------------
+
+if $run_tests; then
+    started=$(date +%s)
+    (cd "$out" && ctest --output-on-failure -j "$jobs")
+    say "tests under Wine took $(seconds_since "$started") s"
+fi
