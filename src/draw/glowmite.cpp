@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "state/random.h"
 #include "state/state.h"
 
 particle particles[PARTICLE_COUNT];
@@ -41,12 +42,12 @@ void draw_glowmite()
 void explode_glowmite()
 {
     // All 18 restart, even those of an earlier burst still in the air.  Two
-    // rand() calls per particle, the sideways speed first.
+    // game_random() calls per particle, the sideways speed first.
     for (particle &p : particles) {
         p.x = fx;
         p.y = fy;
-        p.vx = 5 - (std::rand() % 10);  // -4 .. 5
-        p.vy = (std::rand() % 6) - 7;   // -7 .. -2, always upward at first
+        p.vx = 5 - (game_random() % 10);  // -4 .. 5
+        p.vy = (game_random() % 6) - 7;   // -7 .. -2, always upward at first
         p.alive = 1;
     }
     // Without a sample the burst is silent; Allegro's play_sample does not

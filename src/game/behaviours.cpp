@@ -3,6 +3,7 @@
 // and the clamp of its frame.
 #include <cstdlib>
 
+#include "state/random.h"
 #include "state/state.h"
 #include "lit/hd_sprite.h"
 #include "game/tick.h"
@@ -51,7 +52,7 @@ void set_frame(hd_sprite *s)
 // the sprite below row 80 or above row 0 is skipped.
 void random_step(hd_sprite *s, bool keep_rows)
 {
-    switch (std::rand() % 4) {
+    switch (game_random() % 4) {
     case 0:
         s->x += 1;
         break;

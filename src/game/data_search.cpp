@@ -1,10 +1,7 @@
-// The search for the game's files at start-up.
+// The search for the game's files at start-up.  Where the running program
+// is, each system finds its own way (data_search_posix.cpp, _windows.cpp).
 #include "game/data_search.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 
 #include "state/files.h"
@@ -35,32 +32,15 @@ std::vector<data_place> data_places(const std::string &option, const char *env,
 bool holds_game_files(const std::string &folder)
 {
     std::string mark = folder.empty() ? GAME_FILES_MARK : folder + "/" + GAME_FILES_MARK;
-    struct stat st;
-    return stat(mark.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(mark.c_str(), R_OK) == 0;
-}
-
-std::string running_program_dir()
-{
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return std::string();
-    path[n] = '\0';
-    std::string p(path);
-    size_t slash = p.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return slash == 0 ? std::string("/") : p.substr(0, slash);
+    return is_readable_plain_file(mark.c_str());
 }
 
 static std::string shown(const data_place &place)
 {
     if (!place.folder.empty())
         return place.folder;
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd))
-        return cwd;
-    return ".";
+    std::string cwd = working_folder();
+    return cwd.empty() ? "." : cwd;
 }
 
 bool find_data_folder(const std::string &option, const char *env, const std::string &program_dir)

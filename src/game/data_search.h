@@ -24,7 +24,8 @@ std::vector<data_place> data_places(const std::string &option, const char *env,
 // Whether folder holds the game's files (its mark file is there).
 bool holds_game_files(const std::string &folder);
 
-// The folder of the running program, from /proc/self/exe; empty if unknown.
+// The folder of the running program (/proc/self/exe on Linux, the module's
+// file on Windows); empty if unknown.
 std::string running_program_dir();
 
 // Looks through the places in order and sets the data folder to the first

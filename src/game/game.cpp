@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "state/console.h"
 #include "state/files.h"
 #include "state/input.h"
+#include "state/memory_file.h"
 #include "state/pointer.h"
+#include "state/random.h"
 #include "state/replay.h"
 #include "state/state.h"
 #include "state/stop.h"
@@ -140,6 +143,34 @@ static bool screen_switch_pressed()
     return pressed;
 }
 
+// A WAV file read through the game's own file calls (any path the system
+// takes) and handed to Allegro from memory; null, and *why when it cannot be
+// read (*why stays as it is when Allegro refuses it).
+static SAMPLE *load_wav_file(const char *path, std::string *why)
+{
+    std::FILE *f = open_plain_file(path, why);
+    if (!f)
+        return nullptr;
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        *why = "cannot be read";
+        return nullptr;
+    }
+    memory_file m = {bytes.data(), (long)bytes.size(), 0};
+    PACKFILE *pf = open_memory_file(&m);
+    if (!pf)
+        return nullptr;
+    SAMPLE *sample = load_wav_pf(pf);
+    pack_fclose(pf);
+    return sample;
+}
+
 // The sound line's work: our audio layer, Allegro's sound and the glass
 // sound.  What is missing is said on standard error; the console line says
 // "NO SOUND!" when there is no sound at all, asked for (--no-sound: no
@@ -157,8 +188,7 @@ static void start_sound(const game_options &options, char *argv0)
     int sound_failed = install_sound(DIGI_AUTODETECT, MIDI_NONE, argv0);
     const std::string glass_file = game_file(GAME_GLASS_FILE);
     std::string why = "not a sound Allegro can read";
-    if (is_plain_file(glass_file.c_str(), &why))
-        glass = load_wav(glass_file.c_str());
+    glass = load_wav_file(glass_file.c_str(), &why);
     if (!glass)
         std::fprintf(stderr, "cannot load the sound %s (%s): the burst will be silent\n", glass_file.c_str(),
                      why.c_str());
@@ -217,7 +247,7 @@ static int start_up(const game_options &options, char *argv0, unsigned seed)
     dress_window(mouse_driven ? "Glowmites" : "Glowmites Candle");
     set_color_conversion(COLORCONV_TOTAL);
     // The time at start-up, or the seed a replay was recorded with.
-    std::srand(seed);
+    seed_game_random(seed);
     say(" OK!\n");
 
     say("  font rendering...");
@@ -413,7 +443,9 @@ int game_main(int argc, char **argv)
         if (refused_replay != EXIT_OK)
             return refused_replay;
     }
-    if (!find_data_folder(options.data, std::getenv(DATA_VARIABLE), running_program_dir()))
+    std::string data_variable;
+    const bool data_variable_set = environment_variable(DATA_VARIABLE, &data_variable);
+    if (!find_data_folder(options.data, data_variable_set ? data_variable.c_str() : nullptr, running_program_dir()))
         return EXIT_START_FAILED;
     if (!options.replay.empty()) {
         int other_files = compare_replay_data(options, played);

@@ -5,6 +5,7 @@
 
 #include "state/state.h"
 #include "game/game.h"
+#include "game/process.h"
 #include "game/window.h"
 
 // The window's icon, made with the desktop icons by the asset generator.
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
 #ifdef GLOW_WINDOW_ICON
     use_window_icon(GLOW_WINDOW_ICON_DATA);
 #endif
+    argv = command_line_in_utf8(&argc, argv);
     return game_main(argc, argv);
 }
 END_OF_MAIN()

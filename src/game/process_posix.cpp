@@ -7,12 +7,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "state/stop.h"
 
 // Longest a shutdown may take once a signal asked for it.
 static const unsigned SHUTDOWN_SECONDS = 4;
+
+char **command_line_in_utf8(int *argc, char **argv)
+{
+    (void)argc;
+    return argv;
+}
+
+bool environment_variable(const char *name, std::string *value)
+{
+    const char *text = std::getenv(name);
+    if (!text)
+        return false;
+    *value = text;
+    return true;
+}
 
 void make_standard_files_safe()
 {

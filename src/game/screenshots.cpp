@@ -5,9 +5,6 @@
 #include "game/screenshots.h"
 
 #include <allegro.h>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,9 +62,7 @@ static bool started_from_game_folder()
 {
     if (data_folder().empty())
         return true;
-    struct stat here, data;
-    return stat(".", &here) == 0 && stat(data_folder().c_str(), &data) == 0 && here.st_dev == data.st_dev &&
-           here.st_ino == data.st_ino;
+    return same_place(".", data_folder().c_str());
 }
 
 // The player's folder for the shots: pictures/glowmites, else the data
@@ -102,7 +97,7 @@ const std::string &screenshot_folder()
         std::fprintf(stderr, "screenshots go to %s\n", folder.c_str());
         return folder;
     }
-    const bool writable = access(".", W_OK) == 0;
+    const bool writable = folder_writable(".");
     if (writable && started_from_game_folder())
         return folder;
     std::string mine = player_shot_folder(&folder_mode);
@@ -124,12 +119,12 @@ const std::string &screenshot_folder()
 
 long long next_shot_number(const std::string &where)
 {
-    DIR *dir = opendir(where.c_str());
-    if (!dir)
+    std::vector<std::string> names;
+    if (!folder_names(where, &names))
         return 0;
     long long highest = -1;
-    while (struct dirent *entry = readdir(dir)) {
-        const char *name = entry->d_name;
+    for (const std::string &entry : names) {
+        const char *name = entry.c_str();
         if (std::strncmp(name, "shot", 4) != 0)
             continue;
         const char *digits = name + 4;
@@ -140,7 +135,6 @@ long long next_shot_number(const std::string &where)
         if (number > highest)
             highest = number;
     }
-    closedir(dir);
     return highest + 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "state/console.h"
 #include "state/input.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
@@ -230,7 +231,7 @@ void timer_proc()
 
     if (theend == 0)
         playtime += 1;
-    wind = static_cast<float>(std::rand() % 256) / 2560.0f - 0.05f;
+    wind = static_cast<float>(game_random() % 256) / 2560.0f - 0.05f;
     if (mouse_driven)
         read_mouse_pointer();
 

@@ -11,6 +11,7 @@
 
 #include "state/fnv1a.h"
 #include "state/input.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "state/stop.h"
 #include "levels/catalogue.h"
@@ -101,7 +102,7 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder, c
 
     if (!make_headless_game())
         return;
-    std::srand(rec.seed);
+    seed_game_random(rec.seed);
     current_level = rec.start_level;
     use_replay_input(&rec);
     clock::time_point start = clock::now();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "state/files.h"
+#include "state/memory_file.h"
 
 // Every refusal goes through here: the reason (one line, no newline) into
 // why, and false back, so that a check ends with `return refused(...)`.
@@ -373,58 +374,6 @@ static std::vector<unsigned char> plain_copy(const bmp_layout &l, const unsigned
     return out;
 }
 
-// A read-only Allegro file over bytes in memory, for load_bmp_pf.
-struct memory_file {
-    const unsigned char *data;
-    long size, at;
-};
-
-static int memory_fclose(void *) { return 0; }
-static int memory_getc(void *u)
-{
-    memory_file *m = static_cast<memory_file *>(u);
-    return m->at < m->size ? m->data[m->at++] : EOF;
-}
-static int memory_ungetc(int c, void *u)
-{
-    memory_file *m = static_cast<memory_file *>(u);
-    if (m->at == 0)
-        return EOF;
-    m->at--;
-    return c;
-}
-static long memory_fread(void *p, long n, void *u)
-{
-    memory_file *m = static_cast<memory_file *>(u);
-    long k = n < m->size - m->at ? n : m->size - m->at;
-    if (k <= 0)
-        return 0;
-    std::memcpy(p, m->data + m->at, (size_t)k);
-    m->at += k;
-    return k;
-}
-static int memory_putc(int, void *) { return EOF; }
-static long memory_fwrite(const void *, long, void *) { return 0; }
-static int memory_fseek(void *u, int offset)
-{
-    memory_file *m = static_cast<memory_file *>(u);
-    if (offset < 0 || offset > m->size - m->at)
-        return -1;
-    m->at += offset;
-    return 0;
-}
-static int memory_feof(void *u)
-{
-    memory_file *m = static_cast<memory_file *>(u);
-    return m->at >= m->size;
-}
-static int memory_ferror(void *) { return 0; }
-
-static const PACKFILE_VTABLE memory_vtable = {
-    memory_fclose, memory_getc,  memory_ungetc, memory_fread,  memory_putc,
-    memory_fwrite, memory_fseek, memory_feof,   memory_ferror,
-};
-
 // Reads `bytes` bytes at `at` of f into out (left uncleared: every byte is
 // read into); false when the file has fewer.
 static bool read_at(FILE *f, long long at, long long bytes, std::unique_ptr<unsigned char[]> *out)
@@ -481,7 +430,7 @@ static bool make_bitmap(const bmp_layout &l, const unsigned char *palette, const
     } else {
         std::vector<unsigned char> plain = plain_copy(l, palette, rows);
         memory_file m = {plain.data(), (long)plain.size(), 0};
-        PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &m);
+        PACKFILE *pf = open_memory_file(&m);
         if (!pf)
             return refused(why, why_size, "out of memory");
         bmp = load_bmp_pf(pf, pal);

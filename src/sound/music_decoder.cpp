@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include <unistd.h>
-
 #include "state/files.h"
 
 enum music_kind { MUSIC_OGG, MUSIC_MP3 };
@@ -89,7 +87,7 @@ static int start_ogg(music_decoder *dec)
 
 static int open_ogg(music_decoder *dec, const char *name)
 {
-    dec->file = std::fopen(name, "rb");
+    dec->file = open_file_to_read(name);
     if (!dec->file)
         return -1;
     if (start_ogg(dec) != 0) {
@@ -301,11 +299,10 @@ music_decoder *open_music_decoder(const char *name, int loop)
     // back to its start at once.  Rewinding a Vorbis stream would read its
     // headers and build its decoder anew, the dearest part of opening it, so
     // it goes on from the probe instead, the probe's frames given first; for
-    // the loop only its file must be able to go back, which lseek tells.
+    // the loop only its file must be able to go back, which stream_rewinds tells.
     short probe[2 * PROBE_FRAMES];
     long got = read_music(dec, probe, PROBE_FRAMES);
-    bool rewinds = got > 0 && (dec->kind == MUSIC_OGG ? lseek(fileno(dec->file), 0, SEEK_CUR) >= 0
-                                                      : rewind_music(dec) == 0);
+    bool rewinds = got > 0 && (dec->kind == MUSIC_OGG ? stream_rewinds(dec->file) : rewind_music(dec) == 0);
     if (dec->kind == MUSIC_OGG && rewinds) {
         std::memcpy(dec->held, probe, static_cast<size_t>(got) * 2 * sizeof(short));
         dec->held_frames = got;

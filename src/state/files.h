@@ -2,12 +2,16 @@
 // (level pictures, sprite strips, font, glass sound, music) comes from.
 // Start-up finds it; everything that opens a game file names it through
 // game_file().  Until start-up says otherwise it is the working folder.
-// Also the one way the game (and its tools) make a folder they write into.
+// Also the one way the game (and its tools) make a folder they write into,
+// and the few calls on files that each system makes its own way
+// (files_posix.cpp, files_windows.cpp): every path in the game is UTF-8,
+// every descriptor one of the C library's.
 #ifndef GLOWMITES_STATE_FILES_H
 #define GLOWMITES_STATE_FILES_H
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The file every folder of the game's files holds; start-up looks for it.
 #define GAME_FILES_MARK "level1_c.bmp"
@@ -55,5 +59,63 @@ bool is_plain_file(const char *path, std::string *why);
 // the reason (the real one: a read-only parent is named as itself, not as a
 // missing folder further down).
 bool make_folders(const std::string &path, unsigned mode, std::string *why);
+
+// ---- The system's own calls, for the game's readers and writers ----
+
+// Where the file's own name starts in path (after its last separator).
+size_t file_name_start(const std::string &path);
+
+// The working folder, for messages ("" when unknown).
+std::string working_folder();
+
+// Whether path is a regular file this process may read.
+bool is_readable_plain_file(const char *path);
+
+// Whether the folder path may be written into.
+bool folder_writable(const char *path);
+
+// Whether the two paths name the very same folder (or file).
+bool same_place(const char *a, const char *b);
+
+// fopen(path, "rb"), for a file a library reads itself.
+std::FILE *open_file_to_read(const char *path);
+
+// Whether the file under a stream can go back (not a pipe).
+bool stream_rewinds(std::FILE *f);
+
+// What is at path: 0 with its type (st_mode) and size, or the errno.
+int file_facts(const char *path, unsigned *mode, long long *size);
+
+// The size of an open file: 0 with it in *size, or the errno.
+int open_file_size(int fd, long long *size);
+
+// Up to n bytes from offset at, the file's position left alone (pread):
+// how many, 0 at the end, -1 with errno.
+long read_file_at(int fd, void *to, size_t n, long long at);
+
+// write(2): how many bytes were written, or -1 with errno.
+long write_file(int fd, const void *bytes, size_t n);
+
+// The file's bytes onto the disk (fdatasync): 0, or -1 with errno.
+int sync_file(int fd);
+
+// close(2): 0, or -1 with errno.
+int close_file(int fd);
+
+// Removes the file path (never a folder): 0, or -1 with errno.
+int remove_file(const char *path);
+
+// Puts the file from in the place of to, in one step (rename(2)): 0, or -1
+// with errno.
+int replace_file(const char *from, const char *to);
+
+// Creates a new file from name_template, whose last six characters
+// "XXXXXX" become a free name, with the permissions a plain new file would
+// have: its descriptor (open for writing), or -1 with errno.
+int create_temporary_file(std::string *name_template);
+
+// The names in folder ("." and ".." among them where the system lists
+// them); false when it cannot be read.
+bool folder_names(const std::string &folder, std::vector<std::string> *names);
 
 #endif

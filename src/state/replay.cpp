@@ -4,10 +4,6 @@
 // Writing is in replay_writer.cpp.
 #include "state/replay.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,7 +25,7 @@ struct replay_source {
     ~replay_source()
     {
         if (fd >= 0)
-            close(fd);
+            close_file(fd);
     }
 };
 
@@ -44,11 +40,7 @@ static long source_read(const replay_source &s, long long at, unsigned char *to,
         std::memcpy(to, s.bytes.data() + at, k);
         return (long)k;
     }
-    for (;;) {
-        ssize_t got = pread(s.fd, to, n, (off_t)at);
-        if (got >= 0 || errno != EINTR)
-            return (long)got;
-    }
+    return read_file_at(s.fd, to, n, at);
 }
 
 // At least n unread bytes in the reader's buffer (n far below its size):
@@ -369,12 +361,12 @@ bool open_replay(const char *file, replay *out, std::string *error)
     }
     auto source = std::make_shared<replay_source>();
     source->fd = fd;
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        *error = std::strerror(errno);
+    long long size = 0;
+    if (int failed = open_file_size(fd, &size)) {
+        *error = std::strerror(failed);
         return false;
     }
-    if (st.st_size > MAX_REPLAY_BYTES) {
+    if (size > MAX_REPLAY_BYTES) {
         *error = "too large to be a replay";
         return false;
     }

@@ -4,10 +4,6 @@
 // what is recorded reaches the file at least once a second, so that a killed
 // game leaves a replay of all but its last second (read as cut short).
 // Also a whole replay made in memory, for tests and tools.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -111,24 +107,26 @@ std::vector<unsigned char> replay_bytes(int program, int start_level, unsigned s
 // a replay, or anything at all when replace_any.
 static bool may_replace(const char *file, bool replace_any, std::string *error)
 {
-    struct stat st;
-    if (stat(file, &st) != 0)
+    unsigned mode = 0;
+    long long size = 0;
+    if (file_facts(file, &mode, &size) != 0)
         return true;  // nothing there; creating the new file beside it says what else is wrong
-    if (!S_ISREG(st.st_mode)) {
-        *error = "it " + not_a_plain_file(st.st_mode);
+    std::string why;
+    if (!is_plain_file(file, &why)) {
+        *error = "it " + why;
         return false;
     }
-    if (st.st_size == 0 || replace_any)
+    if (size == 0 || replace_any)
         return true;
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_plain_fd(file, &why);
     if (fd < 0) {
-        *error = std::string("it cannot be read to see what it holds: ") + std::strerror(errno);
+        *error = "it cannot be read to see what it holds: " + why;
         return false;
     }
     char magic[sizeof REPLAY_MAGIC];
-    ssize_t got = read(fd, magic, sizeof magic);
-    close(fd);
-    if (got == (ssize_t)sizeof magic && std::memcmp(magic, REPLAY_MAGIC, sizeof magic) == 0)
+    long got = read_file_at(fd, magic, sizeof magic, 0);
+    close_file(fd);
+    if (got == (long)sizeof magic && std::memcmp(magic, REPLAY_MAGIC, sizeof magic) == 0)
         return true;
     *error = "it is not a glowmites replay, and would be lost (--force replaces it)";
     return false;
@@ -149,7 +147,7 @@ static void write_pending(replay_writer *w, bool sync)
 {
     size_t done = 0;
     while (done < w->pending.size()) {
-        ssize_t n = write(w->fd, w->pending.data() + done, w->pending.size() - done);
+        long n = write_file(w->fd, w->pending.data() + done, w->pending.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -160,7 +158,7 @@ static void write_pending(replay_writer *w, bool sync)
     }
     w->pending.clear();
     if (sync) {
-        if (fdatasync(w->fd) != 0 && errno != EINVAL) {
+        if (sync_file(w->fd) != 0 && errno != EINVAL) {
             stop_recording(w, errno);
             return;
         }
@@ -171,7 +169,7 @@ static void write_pending(replay_writer *w, bool sync)
 // The new file replaces the one asked for.
 static void replace_target(replay_writer *w)
 {
-    if (std::rename(w->temporary.c_str(), w->name.c_str()) != 0) {
+    if (replace_file(w->temporary.c_str(), w->name.c_str()) != 0) {
         stop_recording(w, errno);
         return;
     }
@@ -186,18 +184,13 @@ bool start_replay(replay_writer *w, const char *file, int program, int start_lev
         return false;
     // ".NAME.XXXXXX" in the same folder: renamed over NAME, never copied.
     const std::string target = file;
-    const size_t slash = target.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const size_t base = file_name_start(target);
     std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    int fd = create_temporary_file(&temporary);
     if (fd < 0) {
         *error = std::strerror(errno);
         return false;
     }
-    // The permissions a file made the plain way would have.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
     w->fd = fd;
     w->name = file;
     w->temporary = temporary;
@@ -241,7 +234,7 @@ bool finish_replay(replay_writer *w)
     if (w->fd >= 0) {
         int fd = w->fd;
         w->fd = -1;
-        if (close(fd) != 0)
+        if (close_file(fd) != 0)
             stop_recording(w, errno);
     }
     return !w->failed;
@@ -250,10 +243,10 @@ bool finish_replay(replay_writer *w)
 void cancel_replay(replay_writer *w)
 {
     if (w->fd >= 0)
-        close(w->fd);
+        close_file(w->fd);
     w->fd = -1;
     if (!w->temporary.empty())
-        unlink(w->temporary.c_str());
+        remove_file(w->temporary.c_str());
     w->temporary.clear();
     w->pending.clear();
 }

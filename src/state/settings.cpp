@@ -1,11 +1,7 @@
-// The settings file: its lines read and checked, one key changed in its
-// text, and the whole file replaced by a rename.
+// The settings file: its lines read and checked, and one key changed in its
+// text.  Where it is and how it is replaced whole are each system's own
+// (settings_posix.cpp, settings_windows.cpp).
 #include "state/settings.h"
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -139,25 +135,6 @@ std::string settings_text_with(const std::string &text, const std::string &key, 
     return out + line + "\n";
 }
 
-std::string settings_file_path()
-{
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char *home = std::getenv("HOME");
-        if (!home || !*home) {
-            struct passwd *pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !*home)
-            return std::string();
-        base = std::string(home) + "/.config";
-    }
-    return base + "/glowmites/glowmites.conf";
-}
-
 int read_settings_file(const std::string &path, std::string *text, std::string *why)
 {
     errno = 0;
@@ -175,49 +152,4 @@ int read_settings_file(const std::string &path, std::string *text, std::string *
     if (failed)
         *why = std::strerror(failed);
     return failed;
-}
-
-static std::string folder_of(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool write_settings_file(const std::string &path, const std::string &text, std::string *why)
-{
-    const std::string folder = folder_of(path);
-    if (!make_folders(folder, 0700, why))
-        return false;
-    std::string temp = path + ".new-XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) {
-        *why = "cannot create a file in " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    fchmod(fd, 0644);
-    size_t done = 0;
-    int failed = 0;
-    while (done < text.size() && !failed) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            failed = n < 0 ? errno : EIO;
-        else
-            done += (size_t)n;
-    }
-    if (!failed && fsync(fd) != 0)
-        failed = errno;
-    if (close(fd) != 0 && !failed && errno != EINTR)
-        failed = errno;
-    if (!failed && rename(temp.c_str(), path.c_str()) != 0)
-        failed = errno;
-    if (failed) {
-        unlink(temp.c_str());
-        *why = "cannot write " + path + ": " + std::strerror(failed);
-        return false;
-    }
-    return true;
 }

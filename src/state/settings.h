@@ -1,6 +1,6 @@
 // The player's settings that stay from one run to the next, in
 // $XDG_CONFIG_HOME/glowmites/glowmites.conf (~/.config/glowmites/ when the
-// variable is not set): plain "key = value" lines, "#" starts a comment.
+// variable is not set; %APPDATA%\glowmites\glowmites.conf on Windows): plain "key = value" lines, "#" starts a comment.
 // The command line overrides a setting for one run; the M key's music mute
 // is written back.  A damaged or unknown line is named once on standard
 // error and left out (its default stands); a file that cannot be read or
@@ -33,8 +33,8 @@ settings parse_settings(const std::string &text, std::vector<std::string> *probl
 // other lines kept as they are), or a line added at the end.
 std::string settings_text_with(const std::string &text, const std::string &key, const std::string &value);
 
-// $XDG_CONFIG_HOME/glowmites/glowmites.conf, or under ~/.config; empty when
-// there is no home at all.
+// $XDG_CONFIG_HOME/glowmites/glowmites.conf, or under ~/.config (on Windows
+// in the roaming application data); empty when there is no home at all.
 std::string settings_file_path();
 
 // Reads path: 0 with the text in *text; ENOENT when there is no file (not a

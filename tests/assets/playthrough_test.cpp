@@ -8,6 +8,7 @@
 #include "route/pilot.h"
 
 #include "game/records.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "game/tick.h"
 #include "levels/catalogue.h"
@@ -56,7 +57,7 @@ play_record play(const route &r, unsigned seed)
 {
     play_record rec;
     reset_all_state();
-    std::srand(seed);
+    seed_game_random(seed);
     current_level = r.from;
     beginlevel(r.from, 0);
     if (!level) {

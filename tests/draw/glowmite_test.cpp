@@ -7,6 +7,7 @@
 
 #include "game/fixtures.h"
 #include "support/pixels.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "draw/glowmite.h"
 
@@ -70,7 +71,7 @@ TEST_F(Glowmite, PosesAlternateFromFrameToFrame)
 TEST_F(Glowmite, BurstThrowsAllEighteenUpwardFromTheGlowmite)
 {
     for (unsigned seed = 1; seed <= 50; seed++) {
-        std::srand(seed);
+        seed_game_random(seed);
         fx = 200 + seed;
         fy = 33;
         explode_glowmite();
@@ -84,12 +85,12 @@ TEST_F(Glowmite, BurstThrowsAllEighteenUpwardFromTheGlowmite)
             ASSERT_LE(p.vy, -2);
         }
     }
-    // Two rand() calls per particle, the sideways speed first.
-    std::srand(99);
+    // Two game_random() calls per particle, the sideways speed first.
+    seed_game_random(99);
     std::vector<int> draws;
     for (int i = 0; i < 2 * PARTICLE_COUNT; i++)
-        draws.push_back(std::rand());
-    std::srand(99);
+        draws.push_back(game_random());
+    seed_game_random(99);
     explode_glowmite();
     for (int i = 0; i < PARTICLE_COUNT; i++) {
         EXPECT_EQ(particles[i].vx, 5 - draws[2 * i] % 10);

@@ -16,6 +16,7 @@
 #include "game/pass.h"
 #include "game/records.h"
 #include "levels/catalogue.h"
+#include "state/random.h"
 #include "state/files.h"
 #include "state/input.h"
 #include "state/state.h"
@@ -202,7 +203,7 @@ std::string play_every_level()
             glass = load_wav(game_file(GAME_GLASS_FILE).c_str());
             if (!glass)
                 std::fprintf(stderr, "cannot load the sound %s\n", game_file(GAME_GLASS_FILE).c_str());
-            std::srand(3);
+            seed_game_random(3);
             for (int number = 1; number <= 6; number++) {
                 current_level = number;
                 beginlevel(number, 0);

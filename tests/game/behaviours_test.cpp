@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/fixtures.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "game/tick.h"
 #include "draw/glowmite.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
-// A seed whose first rand() % 4 is r: 0 right, 1 left, 2 down, 3 up.
+// A seed whose first game_random() % 4 is r: 0 right, 1 left, 2 down, 3 up.
 unsigned seed_for_step(int r)
 {
     for (unsigned seed = 1;; seed++) {
-        std::srand(seed);
-        if (std::rand() % 4 == r)
+        seed_game_random(seed);
+        if (game_random() % 4 == r)
             return seed;
     }
 }
@@ -209,7 +210,7 @@ TEST_F(Behaviours, SleeperShiversOnceAwake)
         s->anim_phase = 3.5f;
         fx = 105;
         fy = -1000;
-        std::srand(seed_for_step(c.r));
+        seed_game_random(seed_for_step(c.r));
         run(s);
         EXPECT_EQ(s->anim_phase, 4.0f);
         EXPECT_EQ(s->x, 100 + c.dx) << "step " << c.r;
@@ -263,7 +264,7 @@ TEST_F(Behaviours, DrifterRisesToRowTwentyAndStaysWithinTheLevel)
     // Once at phase 4 it drifts; the rows stay within 0..80 however long.
     for (unsigned seed = 1; seed <= 20; seed++) {
         start_fresh_game();
-        std::srand(seed);
+        seed_game_random(seed);
         hd_sprite *d = sprite(8, 0.9f, 2, 8, 0, 100, seed % 2 ? 0 : 80);
         d->anim_phase = 4.0f;
         for (int i = 0; i < 300; i++) {
@@ -288,7 +289,7 @@ TEST_F(Behaviours, DrifterSkipsARowStepThatLeavesTheLevel)
         start_fresh_game();
         hd_sprite *s = sprite(8, 0.5f, 2, 8, 0, 100, c.y_before);
         s->anim_phase = 4.0f;
-        std::srand(seed_for_step(c.r));
+        seed_game_random(seed_for_step(c.r));
         run(s);
         EXPECT_EQ(s->y, c.y_after) << "from " << c.y_before << " step " << c.r;
     }

@@ -15,6 +15,7 @@
 #include "game/pass.h"
 #include "game/records.h"
 #include "levels/catalogue.h"
+#include "state/random.h"
 #include "state/files.h"
 #include "state/input.h"
 #include "state/state.h"
@@ -36,7 +37,7 @@ TEST(FlatMemory, TwoHundredLevelStartsLeaveTheHeapWhereTheFirstCyclesLeftIt)
     start_headless_allegro();
     set_data_folder(GLOW_DATA_DIR);
     ASSERT_TRUE(make_headless_game());
-    std::srand(1);
+    seed_game_random(1);
 
     // Each level of the six started fresh and then restarted (a death), in
     // turn: twelve starts a cycle.  Between starts the game plays a few

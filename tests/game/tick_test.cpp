@@ -11,6 +11,7 @@
 
 #include "game/fixtures.h"
 #include "support/console.h"
+#include "state/random.h"
 #include "state/state.h"
 #include "game/pass.h"
 #include "game/tick.h"
@@ -415,9 +416,9 @@ TEST_F(Tick, CameraBuildIgnoresTheMouse)
 TEST_F(Tick, WindIsTheFirstRandomNumberScaled)
 {
     for (unsigned seed = 1; seed <= 200; seed++) {
-        std::srand(seed);
-        float expect = static_cast<float>(std::rand() % 256) / 2560.0f - 0.05f;
-        std::srand(seed);
+        seed_game_random(seed);
+        float expect = static_cast<float>(game_random() % 256) / 2560.0f - 0.05f;
+        seed_game_random(seed);
         run();
         ASSERT_EQ(wind, expect);
         ASSERT_GE(wind, -0.05f);

@@ -4,7 +4,9 @@
 // one block and its usable size, each free takes them away.  Under
 // AddressSanitizer its allocator stays in charge (a malloc of ours would hide
 // every block from its checks) and the count comes from the hooks it calls on
-// every allocation and every release.
+// every allocation and every release.  On Windows, where the C library's
+// malloc cannot be replaced, the blocks in use are counted by walking its
+// heap when asked.
 #include "support/heap_count.h"
 
 #include <atomic>
@@ -48,6 +50,36 @@ static void block_released(const volatile void *block)
 __attribute__((constructor(101))) static void install_counting_hooks()
 {
     __sanitizer_install_malloc_and_free_hooks(block_allocated, block_released);
+}
+
+#elif defined(_WIN32)
+
+// The C library's heap, walked block by block.
+static void walk_heap(long *blocks, long *bytes)
+{
+    *blocks = 0;
+    *bytes = 0;
+    _HEAPINFO entry = {};
+    while (_heapwalk(&entry) == _HEAPOK) {
+        if (entry._useflag == _USEDENTRY) {
+            (*blocks)++;
+            *bytes += (long)entry._size;
+        }
+    }
+}
+
+long heap_blocks_in_use()
+{
+    long blocks, bytes;
+    walk_heap(&blocks, &bytes);
+    return blocks;
+}
+
+long heap_bytes_in_use()
+{
+    long blocks, bytes;
+    walk_heap(&blocks, &bytes);
+    return bytes;
 }
 
 #else

@@ -1,5 +1,6 @@
-// Whole files written with every write checked, created exclusively and never
-// through a symbolic link, removed when a write fails.
+// Whole files on Linux and other POSIX systems: written with every write
+// checked, created exclusively and never through a symbolic link, removed
+// when a write fails.
 #include "state/whole_file.h"
 
 #include <fcntl.h>
