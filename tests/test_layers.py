@@ -91,8 +91,9 @@ class Layers(unittest.TestCase):
                 ranks = []
                 for bracket, path in included:
                     # A system's own file (process_posix.cpp, window_x11.cpp) implements
-                    # the header it is named after (process.h).
-                    own = re.sub(r"_(posix|windows|x11|alsa)$", "", stem)
+                    # the header it is named after (process.h); so does a library's
+                    # (capture_opencv.cpp, the camera through OpenCV on Linux).
+                    own = re.sub(r"_(posix|windows|x11|alsa|opencv)$", "", stem)
                     if path in ("%s/%s.h" % (folder, stem), "%s/%s.h" % (folder, own)):
                         ranks.append(0)
                     elif bracket == "<":

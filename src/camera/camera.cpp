@@ -1,6 +1,8 @@
 // Webcam set-up, the grabber thread that keeps the camera's newest picture,
 // and the candle finder that turns that picture into the pointer (fmx, fmy),
-// the flame size (candlesize) and the mirrored preview over the frame.
+// the flame size (candlesize) and the mirrored preview over the frame.  How
+// a camera or a picture file is opened and read differs between systems and
+// lives in capture.h.
 //
 // Threads: a real camera's read blocks until its next picture (up to about
 // 66 ms at 15 pictures per second), longer than a whole pass of the main
@@ -11,14 +13,7 @@
 // only.
 #include "camera/camera.h"
 
-// OpenCV before Allegro: Allegro's CPU_* macros would break OpenCV's enum.
-#include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
-
 #include <allegro.h>
-#include <dirent.h>
-#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -33,20 +28,11 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <strings.h>
 #include <thread>
-#include <vector>
 
-#include "state/files.h"
 #include "state/state.h"
-#include "camera/camera_picture.h"
-
-// The capture settings, set in this order once the camera is open: width,
-// height, pictures per second, brightness, contrast, hue, saturation (OpenCV
-// property numbers).  A camera that cannot take one keeps its own.
-static const int camera_settings[7][2] = {
-    {3, 160}, {4, 120}, {5, 15}, {10, -10}, {11, 20}, {13, 6}, {12, 80},
-};
+#include "camera/capture.h"
+#include "camera/grabber.h"
 
 // A file source is read at the pace the camera is asked for.
 static const std::chrono::microseconds file_picture_period(1000000 / 15);
@@ -59,7 +45,6 @@ static const std::chrono::milliseconds camera_failure_limit(1000);
 static const std::chrono::milliseconds camera_retry_pause(100);
 
 // Owned by the main thread (setup and release only).
-static cv::VideoCapture *capture = nullptr;
 static int camera_index = 0;                // the webcam to open
 static std::string chosen_source;           // replaces the environment's when set
 static bool source_chosen = false;
@@ -84,34 +69,6 @@ static std::atomic<bool> said_no_pictures(false);
 static unsigned char frame[CAMERA_BYTES];
 static unsigned long frame_serial = 0;
 static bool frame_present = false;
-
-bool fit_camera_picture(const cv::Mat &picture, cv::Mat &fitted)
-{
-    if (picture.empty() || picture.dims != 2 || picture.depth() != CV_8U)
-        return false;
-    cv::Mat three;
-    switch (picture.channels()) {
-    case 1:
-        cv::cvtColor(picture, three, cv::COLOR_GRAY2BGR);
-        break;
-    case 3:
-        three = picture;
-        break;
-    case 4:
-        cv::cvtColor(picture, three, cv::COLOR_BGRA2BGR);
-        break;
-    default:
-        return false;
-    }
-    // Area averaging scales down the way a camera's own 160x120 mode does:
-    // a pixel is the mean of the light that falls on it.
-    if (three.cols != CAMERA_W || three.rows != CAMERA_H)
-        cv::resize(three, fitted, cv::Size(CAMERA_W, CAMERA_H), 0, 0, cv::INTER_AREA);
-    else
-        three.copyTo(fitted);
-    return fitted.isContinuous() && fitted.type() == CV_8UC3 && fitted.cols == CAMERA_W &&
-           fitted.rows == CAMERA_H;
-}
 
 static void publish_picture(const unsigned char *data)
 {
@@ -151,10 +108,10 @@ static void say_no_pictures(const std::string &name)
                      name.c_str());
 }
 
-static void grab_pictures(picture_reader read, int from_file, std::string name)
+static void grab_pictures(fitted_reader read, int from_file, std::string name)
 {
     using clock = std::chrono::steady_clock;
-    cv::Mat picture, fitted;
+    capture_thread_begins();
     bool delivered = false;
     bool failing = false;
     clock::time_point failing_since;
@@ -171,14 +128,14 @@ static void grab_pictures(picture_reader read, int from_file, std::string name)
                 next = clock::now();
         }
 
-        bool got = false;
+        const unsigned char *fitted = nullptr;
         try {
-            got = read(picture) && fit_camera_picture(picture, fitted);
+            fitted = read();
         } catch (...) {
-            got = false;  // a reader that throws has simply not delivered
+            fitted = nullptr;  // a reader that throws has simply not delivered
         }
-        if (got) {
-            publish_picture(fitted.data);
+        if (fitted) {
+            publish_picture(fitted);
             delivered = true;
             failing = false;
             continue;
@@ -210,9 +167,10 @@ static void grab_pictures(picture_reader read, int from_file, std::string name)
         if (!rest_until(now + camera_retry_pause))
             break;
     }
+    capture_thread_ends();
 }
 
-static void stop_picture_grabber()
+void stop_picture_grabber()
 {
     if (!grabber.joinable())
         return;
@@ -227,7 +185,7 @@ static void stop_picture_grabber()
     grabber_stop = false;
 }
 
-void start_picture_grabber(picture_reader read, int from_file, const char *name)
+void start_fitted_grabber(fitted_reader read, int from_file, const char *name)
 {
     stop_picture_grabber();
     drop_picture();
@@ -240,70 +198,9 @@ void start_picture_grabber(picture_reader read, int from_file, const char *name)
     grabber = std::thread(grab_pictures, read, from_file, std::string(name ? name : "camera"));
 }
 
-static bool read_capture(cv::Mat &picture)
-{
-    return capture->read(picture);
-}
-
-// OpenCV says on standard error every step of a failed camera search; we say
-// it once, in our own words.  Whoever sets OPENCV_LOG_LEVEL still gets theirs.
-static void quiet_opencv()
-{
-    if (!std::getenv("OPENCV_LOG_LEVEL"))
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-}
-
-// A file source is read only by OpenCV's own picture-sequence and MJPEG
-// readers: nothing that could start a pipeline or reach the network.
-static int file_reader_for(const char *source)
-{
-    size_t length = std::strlen(source);
-    if (length >= 4 && strcasecmp(source + length - 4, ".avi") == 0)
-        return cv::CAP_OPENCV_MJPEG;
-    return cv::CAP_IMAGES;
-}
-
-// OpenCV waits on whatever it opens, and a FIFO among the source's files
-// would hold the game at start-up: every file the source names (for a
-// numbered sequence, every file in its folder its pattern can match) that
-// exists must be a regular file.  false with the reason otherwise.
-static bool source_files_plain(const std::string &source, std::string *why)
-{
-    std::vector<std::string> names;
-    size_t percent = source.find('%');
-    if (percent == std::string::npos) {
-        names.push_back(source);
-    } else {
-        size_t slash = source.rfind('/', percent);
-        std::string folder = slash == std::string::npos ? "." : source.substr(0, slash + 1);
-        std::string prefix = source.substr(slash == std::string::npos ? 0 : slash + 1,
-                                           percent - (slash == std::string::npos ? 0 : slash + 1));
-        size_t conversion = source.find_first_not_of("0123456789", percent + 1);
-        std::string suffix = conversion == std::string::npos ? "" : source.substr(conversion + 1);
-        if (DIR *dir = opendir(folder.c_str())) {
-            while (struct dirent *entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                    names.push_back((slash == std::string::npos ? "" : folder) + name);
-            }
-            closedir(dir);
-        }
-    }
-    for (const std::string &name : names) {
-        struct stat st;
-        if (stat(name.c_str(), &st) == 0 && !is_plain_file(name.c_str(), why)) {
-            *why = name + " " + *why;
-            return false;
-        }
-    }
-    return true;
-}
-
 void setup_camera_source(const char *source)
 {
     release_camera();
-    quiet_opencv();
 
     int from_file = source && *source;
     std::string name = from_file ? source : "camera " + std::to_string(camera_index);
@@ -311,34 +208,15 @@ void setup_camera_source(const char *source)
         std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera %i\n",
                      source, source_chosen ? "--camera-source" : CAMERA_SOURCE_VARIABLE, camera_index);
 
-    std::string why;
-    if (from_file && !source_files_plain(source, &why)) {
-        std::fprintf(stderr, "the camera pictures cannot be read: %s; the game goes on without the candle\n",
-                     why.c_str());
+    fitted_reader read = nullptr;
+    capture_opening opened = open_capture(camera_index, from_file ? source : nullptr, name, &read);
+    if (opened == CAPTURE_REFUSED)
+        return;
+    if (opened != CAPTURE_OPEN) {
+        std::fprintf(stderr, "no camera could be opened (%s): the game goes on without the candle\n", name.c_str());
         return;
     }
-    try {
-        capture = new cv::VideoCapture();
-        if (from_file)
-            capture->open(source, file_reader_for(source));
-        else
-            capture->open(camera_index);
-        if (capture->isOpened()) {
-            for (const int *setting : camera_settings)
-                capture->set(setting[0], setting[1]);
-        }
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
-    }
-
-    if (!capture || !capture->isOpened()) {
-        std::fprintf(stderr, "no camera could be opened (%s): the game goes on without the candle\n",
-                     name.c_str());
-        delete capture;
-        capture = nullptr;
-        return;
-    }
-    start_picture_grabber(read_capture, from_file, name.c_str());
+    start_fitted_grabber(read, from_file, name.c_str());
 }
 
 void choose_camera(int index, const char *source)
@@ -356,11 +234,7 @@ void setup_camera()
 void release_camera()
 {
     stop_picture_grabber();
-    if (capture) {
-        capture->release();
-        delete capture;
-        capture = nullptr;
-    }
+    close_capture();
     drop_picture();
 }
 

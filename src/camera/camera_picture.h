@@ -1,6 +1,7 @@
-// The camera's pictures as the candle finder needs them, and the thread that
-// fetches them: the OpenCV side of the camera, for the camera code itself,
-// its tests and its benchmarks.
+// The camera's pictures as the candle finder needs them, and the grabber
+// thread on a reader of OpenCV pictures: the OpenCV side of the camera
+// (capture_opencv.cpp, Linux), for the camera code itself, its tests and its
+// benchmarks.
 #ifndef GLOWMITES_CAMERA_CAMERA_PICTURE_H
 #define GLOWMITES_CAMERA_CAMERA_PICTURE_H
 

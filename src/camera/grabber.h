@@ -1,0 +1,22 @@
+// The grabber thread as every system has it: it is handed a reader that
+// gives the source's next picture already fitted to 160x120, and keeps the
+// newest one for find_candle.
+#ifndef GLOWMITES_CAMERA_GRABBER_H
+#define GLOWMITES_CAMERA_GRABBER_H
+
+// The source's next picture: 160x120 pixels of 3 bytes (blue, green, red),
+// rows back to back, top row first; null when none came.  Valid until the
+// next call.  Runs on the grabber thread only; a reader that throws has
+// simply not delivered.
+typedef const unsigned char *(*fitted_reader)();
+
+// Starts the grabber thread on read (stopping a running one first).  A camera
+// (from_file 0) waits inside read for its next picture; a file (from_file 1)
+// is read at 15 pictures per second and its last picture stays in view after
+// it ends.  name is used in messages.  release_camera stops it.
+void start_fitted_grabber(fitted_reader read, int from_file, const char *name);
+
+// Stops the grabber thread, if one runs, once its current read has returned.
+void stop_picture_grabber();
+
+#endif

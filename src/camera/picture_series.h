@@ -1,0 +1,47 @@
+// A numbered series of BMP pictures read as a camera, in plain C++ (for
+// systems whose capture does not come with OpenCV): named and numbered the
+// way OpenCV's picture-sequence reader names and numbers them, each picture
+// fitted to the finder's 160x120x3 by fit_picture_by_area.
+#ifndef GLOWMITES_CAMERA_PICTURE_SERIES_H
+#define GLOWMITES_CAMERA_PICTURE_SERIES_H
+
+#include <string>
+#include <vector>
+
+#include "state/state.h"  // CAMERA_BYTES
+
+struct picture_series {
+    std::string prefix, suffix;  // a picture's name is prefix, number, suffix
+    int digits;                  // the number written with at least this many digits
+    bool zeros;                  // padded with zeros (otherwise spaces)
+    int next;                    // the number of the next picture to read
+    bool first_waiting;          // the first picture, read on opening, is not handed out yet
+    unsigned char first[CAMERA_BYTES];
+};
+
+// Opens the series source names: a name with one printf number ("spot%03d.bmp",
+// "%d" or "%u", with an optional 0 and a width of one digit) counts from 0,
+// or from 1 when there is no picture 0; any other name is the first picture
+// of its series, whose number is the first run of digits in the file's
+// name ("spot007.bmp": spot007.bmp, spot008.bmp, ...).  The first picture
+// is read on opening.  false, with *why saying why in plain words naming
+// the file, when the name is no series or its first picture cannot be read.
+bool open_picture_series(const std::string &source, picture_series *series, std::string *why);
+
+// The name of picture number n of the series.
+std::string series_picture_name(const picture_series &series, int n);
+
+// The series' next picture, fitted, into out (CAMERA_BYTES bytes).  false
+// when the series has ended: the next picture is missing (*why empty) or
+// cannot be read (*why says why, naming the file).
+bool read_series_picture(picture_series *series, unsigned char *out, std::string *why);
+
+// Reads the BMP file path as 8-bit blue, green, red pixels, rows top first,
+// into *pixels.  Read: uncompressed 1, 4, 8 (paletted), 24 and 32-bit
+// pictures stored either way up, with a 40-byte header or a longer one,
+// and 32-bit ones with the usual colour masks; at most 8192 pixels a side.
+// false with *why otherwise (a missing file, anything else, a file cut
+// short or whose header points outside it).
+bool read_bmp_picture(const char *path, std::vector<unsigned char> *pixels, int *width, int *height, std::string *why);
+
+#endif
