@@ -288,7 +288,13 @@ build_deps() {
 
 # --- 1, 2, 3 ---------------------------------------------------------------
 
-sh scripts/build.sh assets >/dev/null
+# The game's files; for the tests also the Linux programs the Windows ones
+# are compared with, and close_window.
+if $run_tests; then
+    sh scripts/build.sh assets glowmites-mouse glowmites-camera close_window >/dev/null
+else
+    sh scripts/build.sh assets >/dev/null
+fi
 build_deps
 
 started=$(date +%s)
