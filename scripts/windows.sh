@@ -18,9 +18,10 @@
 #     build-windows/deps/prefix.  A stamp there holds a hash of this script,
 #     the toolchain file, the patches, the source versions and the compiler:
 #     nothing is rebuilt while it matches;
-#  3. configures (cmake/mingw-w64-x86_64.cmake) and builds the game, its
-#     unit tests (GoogleTest from Debian's /usr/src/googletest) in
-#     build-windows, or only the targets named;
+#  3. configures (cmake/mingw-w64-x86_64.cmake) and builds both programs
+#     and the game's files in build-windows (with --test the unit tests too,
+#     GoogleTest built from Debian's /usr/src/googletest), or only the
+#     targets named;
 #  4. with --test: ctest in build-windows (the unit tests run under Wine
 #     through scripts/wine-run.sh, the end-to-end tests of tests/windows).
 set -e
@@ -287,7 +288,13 @@ build_deps() {
 
 # --- 1, 2, 3 ---------------------------------------------------------------
 
-sh scripts/build.sh assets >/dev/null
+# The game's files; for the tests also the Linux programs the Windows ones
+# are compared with, and close_window.
+if $run_tests; then
+    sh scripts/build.sh assets glowmites-mouse glowmites-camera close_window >/dev/null
+else
+    sh scripts/build.sh assets >/dev/null
+fi
 build_deps
 
 started=$(date +%s)
@@ -295,11 +302,14 @@ if [ ! -f "$out/Makefile" ]; then
     cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLOW_WINDOWS_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_LINUX_BUILD_DIR="$root/build" >/dev/null
 fi
-if [ $# -gt 0 ]; then
-    cmake --build "$out" -j "$jobs" --target "$@"
-else
-    cmake --build "$out" -j "$jobs"
+# The programs and the game's files; with --test the unit tests too.
+if [ $# -eq 0 ]; then
+    set -- glowmites-mouse glowmites-camera assets
+    if $run_tests; then
+        set -- "$@" unit_tests
+    fi
 fi
+cmake --build "$out" -j "$jobs" --target "$@"
 say "game built in $(seconds_since "$started") s"
 for exe in "$out"/glowmites-mouse.exe "$out"/glowmites-camera.exe; do
     [ -f "$exe" ] && echo "windows: $exe" >&2
@@ -309,6 +319,8 @@ done
 
 if $run_tests; then
     started=$(date +%s)
+    # The Wine prefix is made once, before the tests start at once.
+    GLOW_WINEPREFIX="$out/wine" sh tests/windows/wine_run.sh cmd /c exit >/dev/null 2>&1 || true
     (cd "$out" && ctest --output-on-failure -j "$jobs")
     say "tests under Wine took $(seconds_since "$started") s"
 fi

@@ -52,6 +52,14 @@ def wine(args, env=None, **kw):
     return subprocess.run(["sh", WINE_RUN, *args], env=env, **kw)
 
 
+def wine_server_gone():
+    """Waits until the Wine server of the test's prefix has ended, so that
+    the next program starts one of its own on its own display."""
+    prefix = os.environ.get("GLOW_WINEPREFIX")
+    if prefix and os.path.isdir(prefix):
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix), timeout=DEADLINE)
+
+
 def golden_header(route):
     """(passes, ticks, frames hash) the Linux build recorded for a route."""
     with open(os.path.join(GOLDEN, route + ".hashes")) as f:
@@ -128,6 +136,7 @@ class Window(XvfbTest):
         window = visible_window(self.x, deadline=DEADLINE * 2)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
         self.assertEqual(game.wait_exit(DEADLINE * 3), 0, game.stderr())
+        wine_server_gone()
         self.assertIn("DONE!", game.stdout())
         on_linux = os.path.join(self.work, "linux")
         env = dict(os.environ)
@@ -173,6 +182,7 @@ class Heard(HeardTest):
         self.assertIsNotNone(window)
         subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
+        wine_server_gone()
 
 
 if __name__ == "__main__":
