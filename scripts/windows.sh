@@ -18,8 +18,9 @@
 #     build-windows/deps/prefix.  A stamp there holds a hash of this script,
 #     the toolchain file, the patches, the source versions and the compiler:
 #     nothing is rebuilt while it matches;
-#  3. configures (cmake/mingw-w64-x86_64.cmake) and builds both programs
-#     and the game's files in build-windows (with --test the unit tests too,
+#  3. configures (cmake/mingw-w64-x86_64.cmake) and builds both programs,
+#     the game's files, the installer and the zip (build-windows/packages)
+#     in build-windows (with --test the unit tests too,
 #     GoogleTest built from Debian's /usr/src/googletest), or only the
 #     targets named;
 #  4. with --test: ctest in build-windows (the unit tests run under Wine
@@ -302,16 +303,17 @@ if [ ! -f "$out/Makefile" ]; then
     cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLOW_WINDOWS_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLOW_LINUX_BUILD_DIR="$root/build" >/dev/null
 fi
-# The programs and the game's files; with --test the unit tests too.
+# The programs, the game's files, the installer and the zip; with --test
+# the unit tests too.
 if [ $# -eq 0 ]; then
-    set -- glowmites-mouse glowmites-camera assets
+    set -- glowmites-mouse glowmites-camera assets windows-packages
     if $run_tests; then
         set -- "$@" unit_tests
     fi
 fi
 cmake --build "$out" -j "$jobs" --target "$@"
 say "game built in $(seconds_since "$started") s"
-for exe in "$out"/glowmites-mouse.exe "$out"/glowmites-camera.exe; do
+for exe in "$out"/glowmites-mouse.exe "$out"/glowmites-camera.exe "$out"/packages/*.exe "$out"/packages/*.zip; do
     [ -f "$exe" ] && echo "windows: $exe" >&2
 done
 
