@@ -6,6 +6,7 @@
 
 #include <allegro.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include "state/replay.h"
 #include "state/state.h"
 #include "state/stop.h"
+#include "lit/lighting_paths.h"
 #include "sound/fsound.h"
 #include "sound/library_messages.h"
 #include "camera/camera.h"
@@ -352,6 +354,39 @@ static void shut_down()
     allegro_exit();
 }
 
+#define LIGHTING_VARIABLE "GLOWMITES_LIGHTING"
+
+// The lighting's vector width, the widest the processor has unless
+// GLOWMITES_LIGHTING names another (sse2, avx, avx2, avx512): every width
+// draws the same frames, and this is how each one is shown to on a whole
+// game.  Said on standard error when asked for.
+static void choose_lighting_width()
+{
+    std::string wanted;
+    if (!environment_variable(LIGHTING_VARIABLE, &wanted) || wanted.empty())
+        return;
+    // Named as the lighting names its widths, in any case, the dash optional.
+    auto plain = [](std::string name) {
+        std::string out;
+        for (char c : name)
+            if (c != '-')
+                out += (char)std::tolower((unsigned char)c);
+        return out;
+    };
+    for (int path = 0; path < LIGHTING_PATHS; path++) {
+        if (plain(wanted) != plain(lighting_path_name(path)))
+            continue;
+        if (!lighting_path_available(path))
+            break;
+        use_lighting_path(path);
+        std::fprintf(stderr, "%s: the lighting is drawn %s wide, as %s asks\n", program_name(), wanted.c_str(),
+                     LIGHTING_VARIABLE);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s=%s is not a width this processor has (sse2, avx, avx2, avx512): the widest is used\n",
+                 program_name(), LIGHTING_VARIABLE, wanted.c_str());
+}
+
 // The replay named on the command line, opened and checked from end to end
 // before anything starts: one line and EXIT_REFUSED when it cannot be played
 // by this program; a replay cut short is played, and said to be.  EXIT_OK, or
@@ -453,6 +488,7 @@ int game_main(int argc, char **argv)
         if (other_files != EXIT_OK)
             return other_files;
     }
+    choose_lighting_width();
     // The settings file is the player's, for playing: a timedemo reads none.
     if (!options.timedemo) {
         take_player_settings(&options);

@@ -49,6 +49,46 @@ def timedemo(program, replay_file, frames=None, cwd=None, extra=()):
     return done
 
 
+class Widths(unittest.TestCase):
+    """GLOWMITES_LIGHTING: every vector width of the lighting the processor
+    has plays every golden route to its golden frames; a width it has not,
+    or no width at all, is one line and the widest is used."""
+
+    def test_every_golden_route_at_every_width_the_processor_has(self):
+        routes = sorted(n[:-4] for n in os.listdir(GOLDEN) if n.endswith(".glr"))
+        played = []
+        for width in ("sse2", "AVX", "avx2", "avx-512"):
+            os.environ["GLOWMITES_LIGHTING"] = width
+            try:
+                for route in routes:
+                    done = timedemo(PROGRAMS["mouse"], os.path.join(GOLDEN, route + ".glr"))
+                    err = done.stderr.decode()
+                    if "is not a width this processor has" in err:
+                        break
+                    self.assertIn("the lighting is drawn %s wide" % width, err)
+                    with open(os.path.join(GOLDEN, route + ".hashes")) as f:
+                        golden = re.search(r"frames ([0-9a-f]{16})", f.readline()).group(1)
+                    summary = re.search(SUMMARY.pattern, err, re.M)
+                    self.assertEqual((done.returncode, summary and summary.group(4)), (0, golden),
+                                     "%s at %s: %s" % (route, width, err))
+                else:
+                    played.append(width)
+            finally:
+                del os.environ["GLOWMITES_LIGHTING"]
+        self.assertIn("sse2", played)  # every x86-64 processor has it
+
+    def test_a_width_that_is_no_width_is_one_line_and_the_widest_is_used(self):
+        os.environ["GLOWMITES_LIGHTING"] = "mmx"
+        try:
+            done = timedemo(PROGRAMS["mouse"], os.path.join(GOLDEN, "route_6_4.glr"))
+        finally:
+            del os.environ["GLOWMITES_LIGHTING"]
+        err = done.stderr.decode()
+        self.assertEqual(done.returncode, 0, err)
+        self.assertIn("GLOWMITES_LIGHTING=mmx is not a width this processor has", err)
+        self.assertNotIn(b"width", done.stdout)  # the console is the game's own
+
+
 class RecordAndReplay(XvfbTest):
     def setUp(self):
         super().setUp()

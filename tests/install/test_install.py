@@ -185,7 +185,7 @@ class Manual(StagedTest):
                "--camera-source", "--record", "--force", "--replay", "--check-data", "--timedemo", "--frames",
                "--fullscreen-640", "--no-sound", "--no-music", "--volume", "--screenshots")
     VARIABLES = ("GLOWMITES_DATA", "GLOWMITES_CAMERA_SOURCE", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "DISPLAY",
-                 "GLOWMITES_SOUND_DEBUG")
+                 "GLOWMITES_SOUND_DEBUG", "GLOWMITES_LIGHTING")
     SECTIONS = ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "ENVIRONMENT", "FILES", "EXIT STATUS")
 
     def render(self, args):

@@ -1,7 +1,8 @@
 """End to end: the Windows programs (cross-built, statically linked) under
 Wine on a private Xvfb.  Every golden route's replay, played by the Windows
-mouse program's --timedemo, shows the frames the Linux build recorded (the
-golden files of tests/game/golden, never renewed here).  Each program
+mouse program's --timedemo at every vector width of the lighting the
+processor has, shows the frames the Linux build recorded (the golden files
+of tests/game/golden, never renewed here).  Each program
 starts in its window and, replaying a game the Linux program recorded,
 shows the frames the Linux program shows.  Level 1's music is heard through
 a PulseAudio null sink.  The programs need no DLL but
@@ -78,28 +79,41 @@ class Programs(unittest.TestCase):
             self.assertEqual(dlls - SYSTEM_DLLS, set(), "glowmites-%s.exe needs more than Windows' DLLs" % name)
 
 
+# The lighting's vector widths, as GLOWMITES_LIGHTING names them.
+WIDTHS = ("sse2", "avx", "avx2", "avx512")
+
+
 class GoldenRoutes(unittest.TestCase):
-    def test_every_golden_route_shows_the_linux_frames(self):
+    def test_every_golden_route_shows_the_linux_frames_at_every_width_the_processor_has(self):
         routes = sorted(n[:-4] for n in os.listdir(GOLDEN) if n.endswith(".glr"))
         self.assertGreater(len(routes), 0)
         env = dict(os.environ)
         env.pop("DISPLAY", None)  # the timedemo needs no display
         table = []
-        for route in routes:
-            done = wine([windows_exe("mouse"), "--data", windows_path(DATA), "--replay",
-                         windows_path(os.path.join(GOLDEN, route + ".glr")), "--timedemo"],
-                        env=env, capture_output=True, timeout=DEADLINE * 10)
-            err = done.stderr.decode(errors="replace")
-            self.assertEqual(done.returncode, 0, route + ": " + err)
-            match = SUMMARY.search(err)
-            self.assertIsNotNone(match, route + ": " + err)
-            table.append((route, golden_header(route), match.groups()))
-        print("\nroute       Linux (golden)                   Windows under Wine", file=sys.stderr)
-        for route, linux, windows in table:
-            print("%-11s %5s passes %s   %5s passes %s" % (route, linux[0], linux[2], windows[0], windows[2]),
-                  file=sys.stderr)
-        for route, linux, windows in table:
-            self.assertEqual(windows, linux, route)
+        widths_played = []
+        for width in WIDTHS:
+            env["GLOWMITES_LIGHTING"] = width
+            for route in routes:
+                done = wine([windows_exe("mouse"), "--data", windows_path(DATA), "--replay",
+                             windows_path(os.path.join(GOLDEN, route + ".glr")), "--timedemo"],
+                            env=env, capture_output=True, timeout=DEADLINE * 10)
+                err = done.stderr.decode(errors="replace")
+                if "is not a width this processor has" in err:
+                    break  # nor for any other route
+                self.assertIn("the lighting is drawn %s wide" % width, err)
+                self.assertEqual(done.returncode, 0, route + ": " + err)
+                match = SUMMARY.search(err)
+                self.assertIsNotNone(match, route + ": " + err)
+                table.append((width, route, golden_header(route), match.groups()))
+            else:
+                widths_played.append(width)
+        self.assertIn("sse2", widths_played)  # every x86-64 processor has it
+        print("\nwidth  route       Linux (golden)                   Windows under Wine", file=sys.stderr)
+        for width, route, linux, windows in table:
+            print("%-6s %-11s %5s passes %s   %5s passes %s" % (width, route, linux[0], linux[2], windows[0],
+                                                                 windows[2]), file=sys.stderr)
+        for width, route, linux, windows in table:
+            self.assertEqual(windows, linux, "%s at %s" % (route, width))
 
 
 class Window(XvfbTest):
