@@ -22,29 +22,45 @@ xvfb xdotool x11-utils imagemagick python3 openbox wmctrl
 pulseaudio pulseaudio-utils libasound2-plugins alsa-utils sox
 clang libclang-rt-14-dev clang-format
 "
+# Wine comes with what it recommends (its X11 extensions, Vulkan, GStreamer
+# and the rest): the Windows tests run on that Wine.
+WITH_RECOMMENDS=""
 if [ "$1" = "--windows" ]; then
     PACKAGES="$PACKAGES
 mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
-wine wine64 nsis zip
+googletest nsis zip
 "
+    WITH_RECOMMENDS="wine wine64"
 fi
 
 # One question to dpkg for all of them: a package it has never heard of is
 # missing too (dpkg-query names it on standard error, silenced here).
 # shellcheck disable=SC2086
-installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES 2>/dev/null | awk '$2 == "ii" {print $1}') || true
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' $PACKAGES $WITH_RECOMMENDS 2>/dev/null | awk '$2 == "ii" {print $1}') || true
 missing=""
-for p in $PACKAGES; do
+missing_with_recommends=""
+for p in $PACKAGES $WITH_RECOMMENDS; do
     case " $(echo $installed) " in
     *" $p "*) ;;
-    *) missing="$missing $p" ;;
+    *)
+        case " $WITH_RECOMMENDS " in
+        *" $p "*) missing_with_recommends="$missing_with_recommends $p" ;;
+        *) missing="$missing $p" ;;
+        esac
+        ;;
     esac
 done
 
-if [ -n "$missing" ]; then
-    echo "installing:$missing" >&2
+if [ -n "$missing$missing_with_recommends" ]; then
+    echo "installing:$missing$missing_with_recommends" >&2
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >&2
+    if [ -n "$missing" ]; then
+        # shellcheck disable=SC2086
+        apt-get install -y -qq --no-install-recommends $missing >&2
+    fi
+    if [ -n "$missing_with_recommends" ]; then
+        # shellcheck disable=SC2086
+        apt-get install -y -qq $missing_with_recommends >&2
+    fi
 fi
