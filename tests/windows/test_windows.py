@@ -137,10 +137,10 @@ class Window(XvfbTest):
             self.x.xdotool("mousemove", str(x), str(y))
             time.sleep(0.4)
         self.assertEqual(press_escape(self.x, game), 0, game.stderr())
-        return record
+        return record, game.stdout()
 
     def check(self, name):
-        record = self.record_on_linux(name)
+        record, linux_console = self.record_on_linux(name)
         _, passes = replays.read_replay(record)
         self.assertGreater(len(passes), 10)
         on_windows = os.path.join(self.work, "windows")
@@ -152,6 +152,8 @@ class Window(XvfbTest):
         self.assertEqual(game.wait_exit(DEADLINE * 3), 0, game.stderr())
         wine_server_gone()
         self.assertIn("DONE!", game.stdout())
+        # The same console, line for line, as the Linux game's that recorded it.
+        self.assertEqual(game.stdout(), linux_console)
         on_linux = os.path.join(self.work, "linux")
         env = dict(os.environ)
         env.pop("DISPLAY", None)
