@@ -179,6 +179,39 @@ class Window(XvfbTest):
         self.check("camera")
 
 
+class Settings(XvfbTest):
+    """The settings file where Windows keeps a player's settings,
+    %APPDATA%\\glowmites\\glowmites.conf: read at start-up (its scale makes
+    the window), a line it does not know named with its file and number."""
+
+    def test_the_settings_file_in_appdata_is_read(self):
+        prefix = os.environ["GLOW_WINEPREFIX"]
+        wine(["cmd", "/c", "exit"], capture_output=True, timeout=DEADLINE * 3)  # the prefix made
+        wine_server_gone()
+        users = os.path.join(prefix, "drive_c", "users")
+        user = [u for u in os.listdir(users) if u != "Public"][0]
+        folder = os.path.join(users, user, "AppData", "Roaming", "glowmites")
+        os.makedirs(folder, exist_ok=True)
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, "glowmites.conf"), "w") as f:
+            f.write("# mine\nscale = 2\nloudness = 3\n")
+        game = self.start("sh", data_dir=DATA,
+                          args=[WINE_RUN, windows_exe("mouse"), "--window", "--data", windows_path(DATA)])
+        # Started (the close button answers from then on), in its window.
+        self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
+        window = visible_window(self.x, deadline=DEADLINE * 2)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        info = subprocess.run(["xwininfo", "-id", window], env=self.x.env(), capture_output=True,
+                              text=True).stdout
+        size = tuple(int(line.split(":")[1]) for line in info.splitlines()
+                     if line.strip().startswith(("Width:", "Height:")))
+        self.assertEqual(size, (320, 240), game.stderr())
+        self.assertRegex(game.stderr(), r"AppData\\Roaming\\glowmites\\glowmites\.conf:3: ")
+        subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        wine_server_gone()
+
+
 class Heard(HeardTest):
     def test_level_one_music_is_heard_and_the_close_button_ends_the_game(self):
         env = dict(self.x.env(), **self.pulse.env())
