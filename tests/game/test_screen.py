@@ -186,9 +186,9 @@ class Switch(XvfbTest):
         self.assertEqual(game.stderr().count("now in"), 2, game.stderr())
         self.assertEqual(self.remembered_display(), "window")
         # Without a window manager keys go to the window under the pointer,
-        # and Allegro warps the pointer only within its window: a level
-        # restart in full screen may have left it outside the window's
-        # place.  The player's hand brings it back.
+        # and a level restart in full screen may have left it outside the
+        # window's place (Allegro does not warp it back into the window).
+        # The player's hand brings it back.
         self.x.xdotool("mousemove", "100", "100")
         self.assertTrue(self.s_makes_shots(game), self.where(game))  # and on in the window again
         # The same level all along: nothing new on the console.
