@@ -358,7 +358,7 @@ static void shut_down()
 
 // The lighting's vector width, the widest the processor has unless
 // GLOWMITES_LIGHTING names another (sse2, avx, avx2, avx512): every width
-// draws the same frames, and this is how each one is shown to on a whole
+// draws the same frames, and this is how each one is checked on a whole
 // game.  Said on standard error when asked for.
 static void choose_lighting_width()
 {
