@@ -23,7 +23,7 @@ import shutil
 import tempfile
 import unittest
 
-from harness import Game, Xvfb, read_bmp, wait_until, write_bmp
+from harness import Game, Xvfb, read_bmp, wait_until, write_bmp, write_spot_series
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -244,12 +244,7 @@ class Camera(unittest.TestCase):
     def test_a_picture_source_shows_its_mirrored_preview(self):
         pictures = os.path.join(self.work, "pictures")
         os.mkdir(pictures)
-        for i, column in enumerate(SPOT_COLUMNS):
-            # Camera column c (numbered from 1) is byte column c - 1.
-            def colour(x, y, c=column):
-                inside = abs(x - (c - 1)) <= 1 and abs(y - SPOT_ROW) <= 1
-                return (255, 255, 255) if inside else (0, 0, 0)
-            write_bmp(os.path.join(pictures, "spot%03d.bmp" % i), 160, 120, colour)
+        write_spot_series(pictures, SPOT_COLUMNS, SPOT_ROW)
 
         last = SPOT_COLUMNS[-1]
         # Camera column c is previewed at frame column 159 - c, 4x4 screen pixels.

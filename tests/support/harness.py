@@ -240,6 +240,18 @@ def write_bmp(path, width, height, colour_at):
         f.write(head + info + data)
 
 
+
+def write_spot_series(folder, columns, row):
+    """A camera's numbered pictures spot000.bmp, spot001.bmp, ... in folder:
+    160x120 and black, with a white 3x3 spot centred at the camera column
+    (numbered from 1, so byte column c - 1) of columns, one a picture, and
+    at row."""
+    for i, column in enumerate(columns):
+        def colour(x, y, c=column):
+            inside = abs(x - (c - 1)) <= 1 and abs(y - row) <= 1
+            return (255, 255, 255) if inside else (0, 0, 0)
+        write_bmp(os.path.join(folder, "spot%03d.bmp" % i), 160, 120, colour)
+
 def wait_until(check, deadline=DEADLINE, game=None):
     """Polls check() until it is true or the deadline passes; its last value.
     With a game, stops early once the game has ended."""

@@ -16,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from harness import DEADLINE, XvfbTest, visible_window, wait_until, write_bmp  # noqa: E402
+from harness import DEADLINE, XvfbTest, visible_window, wait_until, write_spot_series  # noqa: E402
 
 WIN_BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -69,11 +69,7 @@ class CameraOnWindows(XvfbTest):
     def test_a_series_of_bmp_pictures_shows_its_mirrored_preview(self):
         pictures = os.path.join(self.work, "pictures")
         os.mkdir(pictures)
-        for i, column in enumerate(SPOT_COLUMNS):
-            def colour(x, y, c=column):
-                inside = abs(x - (c - 1)) <= 1 and abs(y - SPOT_ROW) <= 1
-                return (255, 255, 255) if inside else (0, 0, 0)
-            write_bmp(os.path.join(pictures, "spot%03d.bmp" % i), 160, 120, colour)
+        write_spot_series(pictures, SPOT_COLUMNS, SPOT_ROW)
         source = windows_path(os.path.join(pictures, "spot%03d.bmp"))
         last = SPOT_COLUMNS[-1]
         # Camera column c is previewed at frame column 159 - c, 4x4 screen pixels.
