@@ -73,13 +73,13 @@ static std::string player_shot_folder(unsigned *mode)
     std::string pictures = user_pictures_folder();
     if (!pictures.empty()) {
         *mode = 0755;
-        return pictures + "/glowmites";
+        return path_in(pictures, "glowmites");
     }
     std::string home = user_data_home();
     if (home.empty())
         return std::string();
     *mode = 0700;
-    return home + "/glowmites/sss";
+    return path_in(path_in(home, "glowmites"), "sss");
 }
 
 // sss/ in the working folder when the game was started from its own folder
@@ -159,7 +159,7 @@ int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &where, long 
     }
     if (!make_folders(where, folder_chosen && where == folder ? folder_mode : 0755, why))
         return -1;
-    int failed = write_whole_file(where + "/" + shot_name(number), bytes, FILE_NEW);
+    int failed = write_whole_file(path_in(where, shot_name(number)), bytes, FILE_NEW);
     if (failed == 0 || failed == EEXIST)
         return failed;
     *why = std::strerror(failed);
@@ -173,8 +173,8 @@ static void say_shot_failure(const std::string &where, long long number, const s
 {
     if (why == reason_said)
         return;
-    std::fprintf(stderr, "cannot save the screenshot %s/%s: %s (no further screenshot until S is pressed again)\n",
-                 where.c_str(), shot_name(number).c_str(), why.c_str());
+    std::fprintf(stderr, "cannot save the screenshot %s: %s (no further screenshot until S is pressed again)\n",
+                 path_in(where, shot_name(number)).c_str(), why.c_str());
     reason_said = why;
 }
 

@@ -65,6 +65,10 @@ bool make_folders(const std::string &path, unsigned mode, std::string *why);
 // Where the file's own name starts in path (after its last separator).
 size_t file_name_start(const std::string &path);
 
+// name inside folder, joined by the system's own separator (a backslash on
+// Windows), for the paths of the player's own folders that messages name.
+std::string path_in(const std::string &folder, const std::string &name);
+
 // The working folder, for messages ("" when unknown).
 std::string working_folder();
 

@@ -150,6 +150,8 @@ bool is_plain_file(const char *path, std::string *why)
     return true;
 }
 
+std::string path_in(const std::string &folder, const std::string &name) { return folder + "\\" + name; }
+
 size_t file_name_start(const std::string &path)
 {
     const size_t separator = path.find_last_of("/\\");

@@ -23,7 +23,4 @@ scoped_environment::scoped_environment(const char *name, const char *value) : na
     set_environment(name, value);
 }
 
-scoped_environment::~scoped_environment()
-{
-    set_environment(name_.c_str(), was_set_ ? old_.c_str() : nullptr);
-}
+scoped_environment::~scoped_environment() { set_environment(name_.c_str(), was_set_ ? old_.c_str() : nullptr); }
