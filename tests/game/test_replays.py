@@ -26,7 +26,7 @@ import time
 import unittest
 
 import replays
-from harness import DEADLINE, Game, XvfbTest, press_escape, read_bmp, wait_until, write_bmp
+from harness import DEADLINE, Game, XvfbTest, press_escape, wait_until, write_bmp
 
 BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -125,17 +125,9 @@ class RecordAndReplay(XvfbTest):
         self.assertEqual(int(runs[0][1]), len(passes))
         self.assertEqual(int(runs[0][2]), sum(p["ticks"] for p in passes))
 
-        # The k-th pass with S held saved shot k; its view is frame rows 20..99.
-        shot_passes = [i for i, p in enumerate(passes) if p["keys"] & replays.KEY_S]
-        shots = sorted(os.listdir(os.path.join(game.cwd, "sss")))
-        self.assertEqual(len(shots), len(shot_passes))
-        self.assertGreater(len(shots), 0)
-        for number, (name, index) in enumerate(zip(shots, shot_passes)):
-            self.assertEqual(name, "shot%04d.bmp" % number)
-            _, _, shot = read_bmp(os.path.join(game.cwd, "sss", name))
-            _, _, frame = read_bmp(os.path.join(self.work, "frames0", "frame%06d.bmp" % index))
-            differ = [(x, y) for y in range(80) for x in range(160) if shot(x, y) != frame(x, y + 20)]
-            self.assertEqual(differ, [], "%s against the replayed pass %d" % (name, index))
+        # The k-th pass with S held saved shot k, the view of its frame.
+        self.assertEqual(replays.shots_against_frames(os.path.join(game.cwd, "sss"),
+                                                      os.path.join(self.work, "frames0"), passes), [])
         return header, passes
 
     def test_a_mouse_game_with_a_death_replays_to_the_same_frames(self):

@@ -185,6 +185,18 @@ def visible_window(x, deadline=DEADLINE):
     return None
 
 
+def window_geometry(x, window):
+    """(left, top, width, height) of a window on x's display, its place
+    on the screen as xwininfo tells it."""
+    info = subprocess.run(["xwininfo", "-id", window], env=x.env(), capture_output=True, text=True,
+                          check=True).stdout
+    fields = {}
+    for line in info.splitlines():
+        name, _, value = line.strip().partition(":")
+        fields[name] = value.strip()
+    return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
 def press_escape(x, game, at=(320, 240)):
     """Holds Escape until the program ends (the loop polls the key once per
     pass), with the pointer at `at` (over the game's window); returns the exit

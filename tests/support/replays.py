@@ -107,3 +107,34 @@ def read_pointer_path(path):
             pointer.append((x, y, buttons & 3))
             at += 5
     return pointer
+
+
+# Where a screenshot lies in a frame: the level view, frame rows 20..99.
+VIEW_TOP, VIEW_W, VIEW_H = 20, 160, 80
+
+
+def shots_against_frames(shots, frames, passes):
+    """What differs between the screenshots a recorded game saved (folder
+    shots) and the frames a replay of it wrote (folder frames, one
+    frameNNNNNN.bmp a pass): the k-th pass with S held saved shotk, the view
+    of that pass's frame.  A list of the differences, empty when there is
+    one shot per such pass, numbered from 0, each its frame's view."""
+    from harness import read_bmp  # the harness is this folder's too
+    shot_passes = [i for i, p in enumerate(passes) if p["keys"] & KEY_S]
+    names = sorted(os.listdir(shots))
+    if not shot_passes:
+        return ["no pass of the recording holds S"]
+    if len(names) != len(shot_passes):
+        return ["%d shots for %d passes with S held" % (len(names), len(shot_passes))]
+    differences = []
+    for number, (name, index) in enumerate(zip(names, shot_passes)):
+        if name != "shot%04d.bmp" % number:
+            differences.append("%s where shot%04d.bmp was expected" % (name, number))
+            continue
+        _, _, shot = read_bmp(os.path.join(shots, name))
+        _, _, frame = read_bmp(os.path.join(frames, "frame%06d.bmp" % index))
+        differ = [(x, y) for y in range(VIEW_H) for x in range(VIEW_W) if shot(x, y) != frame(x, y + VIEW_TOP)]
+        if differ:
+            differences.append("%s is not the view of the replayed pass %d: %d pixels differ, the first at %s"
+                               % (name, index, len(differ), differ[0]))
+    return differences

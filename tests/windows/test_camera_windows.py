@@ -3,8 +3,7 @@ a private Xvfb.  A numbered series of BMP pictures read in place of the
 camera shows its mirrored preview where the Linux build shows it; without a
 camera (Wine lists none) and with an .avi source (the Windows game reads BMP
 pictures only) the game says so once on standard error and plays on.  The
-game is ended by its window's close button (keys do not reach a Wine
-program's DirectInput without a window manager)."""
+game is ended by its window's close button."""
 
 import os
 import shutil

@@ -4,10 +4,11 @@ name Allegro gives its window, and its version information; the zip holds
 exactly the two stripped programs, the game's files, README.txt and
 LICENSE.txt; the installer installs silently for the current user into its
 own Wine prefix (files, Start-menu shortcuts to the programs, an uninstall
-entry under HKCU), the installed game starts in its shortcut's folder and
-plays a Linux golden route from its own data folder with the Linux frames,
-and the silent uninstall leaves the prefix as it found it, keeping only what
-the player put there.
+entry under HKCU), the installed game starts in its shortcut's folder,
+plays a Linux golden route from its own data folder with the Linux frames
+and plays in its window, saving a shot into the player's Pictures, and the
+silent uninstall leaves the prefix as it found it, keeping only what the
+player put there (that shot among it).
 
 The packages are made by the windows-packages target of the cross build
 (dist/windows).  Its folder is GLOW_BIN_DIR; the Linux build
@@ -27,7 +28,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from harness import DEADLINE, Xvfb  # noqa: E402
+from harness import DEADLINE, Game, Xvfb, press_escape, visible_window, wait_until, window_geometry  # noqa: E402
 
 BIN = os.environ.get("GLOW_BIN_DIR", "")
 LINUX_BIN = os.environ.get("GLOW_LINUX_BIN_DIR", "")
@@ -394,12 +395,14 @@ class Installer(unittest.TestCase):
 
     def play_briefly(self, folder):
         """Starts the installed mouse program as its shortcut does (in the
-        game's folder, no --data): it says its version, and it plays a Linux
-        golden route's recording to its end as a timedemo (no display and
-        no live input needed, which DirectInput does not get under Wine
-        without a window manager) from the files in its data folder, which
-        --check-data finds the same as those the route was recorded with.
-        (That its frames are Linux's is test_windows.py's to check.)"""
+        game's folder, no --data): it says its version; it plays a Linux
+        golden route's recording to its end as a timedemo from the files in
+        its data folder, which --check-data finds the same as those the
+        route was recorded with (that its frames are Linux's is
+        test_windows.py's to check); and it plays in its window, where S
+        saves a shot into the player's Pictures\\glowmites (the game's
+        folder is not where its files are) and Escape ends it.  The path of
+        the first shot, as this machine sees it."""
         program = folder + "\\glowmites-mouse.exe"
         done = self.wine(["wine", program, "--version"])
         self.assertEqual(done.stdout.decode(errors="replace").strip(), "glowmites-mouse " + VERSION)
@@ -416,13 +419,34 @@ class Installer(unittest.TestCase):
         self.assertEqual(summary.groups()[:2], golden[:2], "the whole route played")
         subprocess.run(["wineserver", "-w"], env=self.env(), timeout=DEADLINE * 3)
 
+        shots = self.unix(self.profile("Pictures", "glowmites"))
+        game = Game("wine", self.env(), args=[program, "--window"], cwd=self.unix(folder))
+        self.addCleanup(game.close)
+        self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
+        window = visible_window(self.x, deadline=DEADLINE * 2)
+        self.assertIsNotNone(window, game.stderr())
+        left, top, width, height = window_geometry(self.x, window)
+        middle = (left + width // 2, top + height // 2)
+        self.x.xdotool("mousemove", *map(str, middle))
+        self.x.xdotool("keydown", "s")
+        try:
+            self.assertTrue(wait_until(lambda: os.path.isfile(os.path.join(shots, "shot0000.bmp")), game=game),
+                            game.stderr())
+        finally:
+            self.x.xdotool("keyup", "s")
+        self.assertEqual(press_escape(self.x, game, at=middle), 0, game.stderr())
+        subprocess.run(["wineserver", "-w"], env=self.env(), timeout=DEADLINE * 3)
+        self.assertFalse(os.path.exists(os.path.join(self.unix(folder), "sss")))
+        return os.path.join(shots, "shot0000.bmp")
+
     def test_silent_install_plays_and_silent_uninstall_leaves_the_prefix_as_it_was(self):
         before = self.snapshot()
         self.install()
         folder = self.default_folder()
         self.assert_installed(folder)
-        self.play_briefly(folder)
+        shot = self.play_briefly(folder)
         self.uninstall(folder)
+        self.assertTrue(os.path.isfile(shot), "the player's shot went with the game")
         after = self.snapshot()
         # The game's settings are the player's (they stay, as they would
         # after any uninstall); LocalAppData\Programs is Windows' shared

@@ -2,11 +2,13 @@
 Wine on a private Xvfb.  Every golden route's replay, played by the Windows
 mouse program's --timedemo at every vector width of the lighting the
 processor has, shows the frames the Linux build recorded (the golden files
-of tests/game/golden, never renewed here).  Each program
-starts in its window and, replaying a game the Linux program recorded,
-shows the frames the Linux program shows.  Level 1's music is heard through
-a PulseAudio null sink.  The programs need no DLL but
-Windows' own."""
+of tests/game/golden, never renewed here).  Each program starts in its
+window and, replaying a game the Linux program recorded, shows the frames
+the Linux program shows; played live there (xdotool's pointer and keys),
+the shots it saves are the frames the Linux program shows when it replays
+the Windows recording, and they go where Windows players look for them.
+Level 1's music is heard through a PulseAudio null sink.  The programs need
+no DLL but Windows' own."""
 
 import filecmp
 import os
@@ -22,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import replays  # noqa: E402
 from harness import (DEADLINE, Game, HeardTest, XvfbTest, press_escape, read_bmp, sound_stat,  # noqa: E402
-                     visible_window)
+                     visible_window, wait_until, window_geometry, write_spot_series)
 
 WIN_BIN = os.environ["GLOW_BIN_DIR"]
 DATA = os.environ["GLOW_DATA_DIR"]
@@ -59,6 +61,17 @@ def wine_server_gone():
     prefix = os.environ.get("GLOW_WINEPREFIX")
     if prefix and os.path.isdir(prefix):
         subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix), timeout=DEADLINE)
+
+
+def prefix_user_folder(*parts):
+    """A folder of the Wine prefix's user (made at the prefix's first run),
+    as this machine sees it."""
+    prefix = os.environ["GLOW_WINEPREFIX"]
+    wine(["cmd", "/c", "exit"], capture_output=True, timeout=DEADLINE * 3)  # the prefix made
+    wine_server_gone()
+    users = os.path.join(prefix, "drive_c", "users")
+    user = [u for u in os.listdir(users) if u != "Public"][0]
+    return os.path.join(users, user, *parts)
 
 
 def golden_header(route):
@@ -119,9 +132,8 @@ class GoldenRoutes(unittest.TestCase):
 class Window(XvfbTest):
     """Each program recorded by the Linux build under Xvfb, then replayed by
     the Windows program in its window under Wine with --frames: every frame
-    it shows equals the frame the Linux program shows for that pass.  (Keys
-    sent by xdotool do not reach a Wine program's DirectInput without a
-    window manager, so the Windows program is not driven live.)"""
+    it shows equals the frame the Linux program shows for that pass.  (Live
+    the other way round: class Live.)"""
 
     def setUp(self):
         super().setUp()
@@ -179,18 +191,139 @@ class Window(XvfbTest):
         self.check("camera")
 
 
+class Live(XvfbTest):
+    """Each Windows program played live in its window under Wine: xdotool's
+    pointer and keys reach it as they reach the Linux program (with no
+    window manager, keys go to the window under the pointer).  Started in a
+    folder that holds the game's files, and recording, it saves the shots
+    taken while S is held in sss\\ there; the Linux program replays the
+    recording to the frames the Windows one shows, and each shot is the
+    view of the Linux frame of its pass.  Started elsewhere, its shots go
+    to the player's Pictures\\glowmites, numbered on after those there."""
+
+    def setUp(self):
+        super().setUp()
+        self.work = tempfile.mkdtemp(prefix="glowmites-windows-live-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def start_live(self, name, args, cwd_files=True):
+        """The Windows program in its window, started in a fresh folder that
+        holds the game's files (or, cwd_files false, an empty one, the
+        files named by --data); the game and the middle of its window."""
+        if cwd_files:
+            game = self.start("sh", data_dir=DATA, args=[WINE_RUN, windows_exe(name), "--window", *args])
+        else:
+            game = self.start("sh", mark=False,
+                              args=[WINE_RUN, windows_exe(name), "--window", "--data", windows_path(DATA), *args])
+        self.addCleanup(wine_server_gone)
+        self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
+        window = visible_window(self.x, deadline=DEADLINE * 2)
+        self.assertIsNotNone(window, game.stdout() + game.stderr())
+        left, top, width, height = window_geometry(self.x, window)
+        return game, (left + width // 2, top + height // 2), (left, top, width, height)
+
+    def hold_s(self, game, folder, shots):
+        """Holds S until at least `shots` more screenshots are in folder."""
+        count = lambda: len(os.listdir(folder)) if os.path.isdir(folder) else 0  # noqa: E731
+        before = count()
+        self.x.xdotool("keydown", "s")
+        try:
+            self.assertTrue(wait_until(lambda: count() >= before + shots, game=game), game.stderr())
+        finally:
+            self.x.xdotool("keyup", "s")
+
+    def check_live(self, name, args, steer):
+        record = os.path.join(self.work, name + ".glr")
+        game, middle, box = self.start_live(name, ["--record", windows_path(record), *args])
+        sss = os.path.join(game.cwd, "sss")
+        steer(game, middle, box, sss)
+        self.assertEqual(press_escape(self.x, game, at=middle), 0, game.stderr())
+        wine_server_gone()
+        self.assertNotIn("screenshots go to", game.stderr())  # sss\ is the game folder's own
+        self.assertNotIn("ends early", game.stderr())
+        _, passes = replays.read_replay(record)
+        frames = os.path.join(self.work, "linux")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-" + name), "--data", DATA, "--replay", record,
+                               "--timedemo", "--frames", frames], env=env, capture_output=True,
+                              timeout=DEADLINE * 3)
+        err = done.stderr.decode(errors="replace")
+        self.assertEqual(done.returncode, 0, err)
+        self.assertEqual(replays.shots_against_frames(sss, frames, passes), [])
+        return record, SUMMARY.search(err).groups()
+
+    def test_the_mouse_program_played_live_shoots_the_linux_frames_of_its_recording(self):
+        def steer(game, middle, box, sss):
+            left, top, width, height = box
+            for fx, fy in ((0.5, 0.5), (0.8, 0.3), (0.3, 0.6)):
+                self.x.xdotool("mousemove", str(left + int(width * fx)), str(top + int(height * fy)))
+                time.sleep(0.4)
+            self.hold_s(game, sss, 3)
+            self.x.xdotool("mousedown", "1")  # a brighter light, which costs stamina
+            time.sleep(0.5)
+            self.x.xdotool("mouseup", "1")
+            self.x.xdotool("mousemove", str(left + width // 4), str(top + height // 3))
+            time.sleep(0.4)
+            self.hold_s(game, sss, 2)
+
+        record, linux = self.check_live("mouse", [], steer)
+        # The pointer reached the game: its places and the left button.
+        pointer = replays.read_pointer_path(record)
+        self.assertGreaterEqual(len({(x, y) for x, y, _ in pointer}), 3, pointer[:: max(1, len(pointer) // 20)])
+        self.assertTrue(any(buttons & 1 for _, _, buttons in pointer), "the left button never reached the game")
+        # The Windows timedemo of the Windows recording gives Linux's frames.
+        done = wine([windows_exe("mouse"), "--data", windows_path(DATA), "--replay", windows_path(record),
+                     "--timedemo"], env={k: v for k, v in os.environ.items() if k != "DISPLAY"},
+                    capture_output=True, timeout=DEADLINE * 3)
+        err = done.stderr.decode(errors="replace")
+        self.assertEqual(done.returncode, 0, err)
+        self.assertEqual(SUMMARY.search(err).groups(), linux)
+
+    def test_the_camera_program_played_live_shoots_the_linux_frames_of_its_recording(self):
+        pictures = os.path.join(self.work, "pictures")
+        os.mkdir(pictures)
+        write_spot_series(pictures, (40, 80, 120), 50)
+
+        def steer(game, middle, box, sss):
+            self.assertTrue(wait_until(lambda: "has no more pictures" in game.stderr(), game=game), game.stderr())
+            self.x.xdotool("mousemove", *map(str, middle))
+            self.hold_s(game, sss, 3)
+
+        self.check_live("camera", ["--camera-source", windows_path(os.path.join(pictures, "spot%03d.bmp"))], steer)
+
+    def test_started_elsewhere_its_shots_go_to_pictures_numbered_on(self):
+        folder = prefix_user_folder("Pictures", "glowmites")
+        if os.path.exists(folder):
+            self.skipTest("%s is there already: it may be a player's, and is left alone" % folder)
+        os.makedirs(folder)
+        self.addCleanup(shutil.rmtree, folder, True)
+        planted = os.path.join(folder, "shot0041.bmp")
+        with open(planted, "wb") as f:
+            f.write(b"BM a shot taken before")
+        game, middle, _ = self.start_live("mouse", [], cwd_files=False)
+        self.x.xdotool("mousemove", *map(str, middle))
+        self.hold_s(game, folder, 2)
+        self.assertEqual(press_escape(self.x, game, at=middle), 0, game.stderr())
+        wine_server_gone()
+        said = re.findall(r"^screenshots go to (.*)$", game.stderr(), re.M)
+        self.assertEqual(len(said), 1, game.stderr())
+        self.assertRegex(said[0], r"^C:\\users\\[^\\/]+\\Pictures\\glowmites$")
+        names = sorted(os.listdir(folder))
+        self.assertEqual(names[:3], ["shot0041.bmp", "shot0042.bmp", "shot0043.bmp"])
+        with open(planted, "rb") as f:
+            self.assertEqual(f.read(), b"BM a shot taken before")
+        self.assertEqual(read_bmp(os.path.join(folder, "shot0042.bmp"))[:2], (160, 80))
+        self.assertFalse(os.path.exists(os.path.join(game.cwd, "sss")))
+
+
 class Settings(XvfbTest):
     """The settings file where Windows keeps a player's settings,
     %APPDATA%\\glowmites\\glowmites.conf: read at start-up (its scale makes
     the window), a line it does not know named with its file and number."""
 
     def test_the_settings_file_in_appdata_is_read(self):
-        prefix = os.environ["GLOW_WINEPREFIX"]
-        wine(["cmd", "/c", "exit"], capture_output=True, timeout=DEADLINE * 3)  # the prefix made
-        wine_server_gone()
-        users = os.path.join(prefix, "drive_c", "users")
-        user = [u for u in os.listdir(users) if u != "Public"][0]
-        folder = os.path.join(users, user, "AppData", "Roaming", "glowmites")
+        folder = prefix_user_folder("AppData", "Roaming", "glowmites")
         os.makedirs(folder, exist_ok=True)
         self.addCleanup(shutil.rmtree, folder, True)
         with open(os.path.join(folder, "glowmites.conf"), "w") as f:
@@ -201,11 +334,7 @@ class Settings(XvfbTest):
         self.assertTrue(game.wait_for_output("DONE!", deadline=DEADLINE * 2), game.stdout() + game.stderr())
         window = visible_window(self.x, deadline=DEADLINE * 2)
         self.assertIsNotNone(window, game.stdout() + game.stderr())
-        info = subprocess.run(["xwininfo", "-id", window], env=self.x.env(), capture_output=True,
-                              text=True).stdout
-        size = tuple(int(line.split(":")[1]) for line in info.splitlines()
-                     if line.strip().startswith(("Width:", "Height:")))
-        self.assertEqual(size, (320, 240), game.stderr())
+        self.assertEqual(window_geometry(self.x, window)[2:], (320, 240), game.stderr())
         self.assertRegex(game.stderr(), r"AppData\\Roaming\\glowmites\\glowmites\.conf:3: ")
         subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
