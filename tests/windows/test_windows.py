@@ -129,6 +129,31 @@ class GoldenRoutes(unittest.TestCase):
             self.assertEqual(windows, linux, "%s at %s" % (route, width))
 
 
+class Paths(unittest.TestCase):
+    """Folders named beyond ASCII: the Windows program reads its files from
+    one and writes its frames into another, through the wide calls."""
+
+    def test_folders_named_beyond_ascii_hold_the_data_and_the_frames(self):
+        work = tempfile.mkdtemp(prefix="glowmites-windows-paths-")
+        self.addCleanup(shutil.rmtree, work, True)
+        data = os.path.join(work, "Spiele", "glühwürmchen データ")
+        shutil.copytree(DATA, data)
+        os.mkdir(os.path.join(work, "Bilder"))
+        frames = os.path.join(work, "Bilder", "frames é")  # made by the game
+        route = "route_6_4"
+        # Wine hands the program its command line in the host's character set.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "LC_ALL", "LC_CTYPE")}
+        env["LANG"] = "C.UTF-8"
+        done = wine([windows_exe("mouse"), "--data", windows_path(data), "--replay",
+                     windows_path(os.path.join(GOLDEN, route + ".glr")), "--timedemo", "--frames",
+                     windows_path(frames)], env=env, capture_output=True, timeout=DEADLINE * 3)
+        err = done.stderr.decode(errors="replace")
+        self.assertEqual(done.returncode, 0, err)
+        passes, ticks, frames_hash = golden_header(route)
+        self.assertEqual(SUMMARY.search(err).groups(), (passes, ticks, frames_hash), err)
+        self.assertEqual(sorted(os.listdir(frames)), ["frame%06d.bmp" % i for i in range(int(passes))])
+
+
 class Window(XvfbTest):
     """Each program recorded by the Linux build under Xvfb, then replayed by
     the Windows program in its window under Wine with --frames: every frame
