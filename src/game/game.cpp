@@ -321,7 +321,7 @@ static void main_loop(const game_options &options)
 
         stretch_blit(active_page, screen, 0, 0, FRAME_W, FRAME_H, screen_offset_x, screen_offset_y,
                      FRAME_W * screen_scale, FRAME_H * screen_scale);
-        vsync();
+        wait_for_retrace();
 
         if (screen_switch_pressed() && !toggle_screen(fullscreen_mode)) {
             std::fprintf(stderr, "cannot show the game any more: it ends\n");

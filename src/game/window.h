@@ -1,7 +1,8 @@
 // The game's window as the desktop sees it: its class, which the desktop
 // matches with the program's menu entry (StartupWMClass), its title, and
-// its close button, which ends the game as Escape does.  Naming a window is
-// done differently on each system (window_x11.cpp).
+// its close button, which ends the game as Escape does, and the wait for its
+// retrace.  Each system does these its own way (window_x11.cpp,
+// window_windows.cpp).
 #ifndef GLOWMITES_GAME_WINDOW_H
 #define GLOWMITES_GAME_WINDOW_H
 
@@ -16,5 +17,10 @@ void name_window_class(const char *window_class);
 // Once the mode is set: the window's title, and the close button asking the
 // game to end.
 void dress_window(const char *title);
+
+// The end of a pass: the wait for the display's retrace (Allegro's vsync()).
+// Under Wine, whose DirectDraw answers at once, the rest of a 60 Hz display
+// interval since the last retrace is waited out instead of spinning.
+void wait_for_retrace();
 
 #endif

@@ -1,5 +1,6 @@
 // The game's window under X11: the class hint Allegro gives a new window,
-// the title and the close button (WM_DELETE_WINDOW from the window manager).
+// the title, the close button (WM_DELETE_WINDOW from the window manager)
+// and the retrace, which Allegro's X11 driver times itself.
 #include "game/window.h"
 
 #include <allegro.h>
@@ -32,3 +33,5 @@ void dress_window(const char *title)
     set_window_title(title);
     set_close_button_callback(on_close_button);
 }
+
+void wait_for_retrace() { vsync(); }
