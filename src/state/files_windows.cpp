@@ -19,9 +19,38 @@
 
 static bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+// Whether name is one the system takes for a device: a plain name (not one
+// already in its \\.\ or \\?\ namespaces) that it resolves into \\.\, as it
+// does the reserved names NUL, CON, COM1 and the like, in any folder.
+static bool names_a_device(std::wstring name)
+{
+    std::replace(name.begin(), name.end(), L'/', L'\\');
+    if (name.compare(0, 4, L"\\\\.\\") == 0 || name.compare(0, 4, L"\\\\?\\") == 0)
+        return false;
+    DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return false;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(name.c_str(), n, &full[0], nullptr);
+    return n > 0 && n < full.size() && full.compare(0, 4, L"\\\\.\\") == 0;
+}
+
+// What is at path.  The C library's stat finds Windows' devices nowhere and
+// would call them missing: a name the system takes for a device is one
+// (asked of its name alone, so that nothing is opened).
 static bool stat_path(const std::string &path, struct _stat64 *st)
 {
-    return _wstat64(wide_path(path).c_str(), st) == 0;
+    const std::wstring name = wide_path(path);
+    if (_wstat64(name.c_str(), st) == 0)
+        return true;
+    const int missing = errno;
+    if (names_a_device(name)) {
+        *st = {};
+        st->st_mode = _S_IFCHR;
+        return true;
+    }
+    errno = missing;
+    return false;
 }
 
 static bool is_folder_mode(unsigned mode) { return (mode & _S_IFMT) == _S_IFDIR; }

@@ -112,6 +112,23 @@ TEST(Files, WhatIsNotAFileIsRefusedAndNamed)
     unsigned mode = 0;
     long long size = 0;
     EXPECT_EQ(file_facts((folder + "/missing").c_str(), &mode, &size), ENOENT);
+
+    // A device is one, not a missing file (Windows' C library finds NUL and
+    // CON nowhere).
+#ifdef _WIN32
+    const char *const devices[] = {"NUL", "CON"};
+#else
+    const char *const devices[] = {"/dev/null"};
+#endif
+    for (const char *device : devices) {
+        errno = 0;
+        EXPECT_LT(open_plain_fd(device, &why), 0) << device;
+        EXPECT_EQ(why, "is a device, not a file") << device;
+        EXPECT_EQ(errno, EINVAL) << device;
+        EXPECT_FALSE(is_plain_file(device, &why)) << device;
+        EXPECT_EQ(why, "is a device, not a file") << device;
+        EXPECT_FALSE(is_readable_plain_file(device)) << device;
+    }
 }
 
 TEST(Files, ATemporaryFileIsWrittenReadAtOffsetsAndMovedOverAnother)

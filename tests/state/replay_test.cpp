@@ -4,16 +4,20 @@
 // picture itself; a file cut anywhere plays its whole passes, one damaged
 // anywhere is refused with its reason, and what is no file is refused at
 // once; a long replay is read in the memory of one pass, and one that
-// changes while it is played stops there.
+// changes while it is played stops there.  The same cases run on Windows,
+// with its own kind of what is no file (a device named NUL) for the FIFO and
+// the devices of POSIX systems.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +49,14 @@ std::vector<unsigned char> slurp(const std::string &file)
 void spill(const std::string &file, const std::vector<unsigned char> &b)
 {
     ASSERT_EQ(write_bytes(file, std::string(b.begin(), b.end())), 0) << file;
+}
+
+// The file cut (or made longer, with zeros) to size bytes.
+void resize(const std::string &file, unsigned long long size)
+{
+    std::error_code failed;
+    std::filesystem::resize_file(std::filesystem::u8path(file), size, failed);
+    ASSERT_FALSE(failed) << file << ": " << failed.message();
 }
 
 // A camera picture: dark noise with a few bright blobs, some in the rows the
@@ -361,20 +373,27 @@ TEST(Replay, ADamagedReplayIsRefusedWithItsReason)
 // What is no file is refused at once, a FIFO without waiting for a writer.
 TEST(Replay, WhatIsNoReplayFileIsRefusedAtOnce)
 {
-    std::string fifo = scratch("fifo.glr"), folder = scratch("folder.glr"), empty = scratch("empty.glr");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::string folder = scratch("folder.glr"), empty = scratch("empty.glr");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     spill(empty, {});
+#ifndef _WIN32
+    std::string fifo = scratch("fifo.glr");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
     const struct {
         std::string file;
         const char *reason;
     } cases[] = {
-        {fifo, "it is a FIFO, not a file"},
         {folder, "it is a folder, not a file"},
-        {"/dev/null", "it is a device, not a file"},
-        {"/proc/self/cmdline", "not a glowmites replay"},  // a size of 0, and bytes all the same
         {empty, "the file is empty: not a glowmites replay"},
         {scratch("nothing.glr"), "missing"},
+#ifdef _WIN32
+        {"NUL", "it is a device, not a file"},  // Windows' /dev/null, a name in every folder
+#else
+        {fifo, "it is a FIFO, not a file"},
+        {"/dev/null", "it is a device, not a file"},
+        {"/proc/self/cmdline", "not a glowmites replay"},  // a size of 0, and bytes all the same
+#endif
     };
     for (const auto &c : cases) {
         replay rec;
@@ -382,8 +401,10 @@ TEST(Replay, WhatIsNoReplayFileIsRefusedAtOnce)
         EXPECT_FALSE(open_replay(c.file.c_str(), &rec, &error)) << c.file;
         EXPECT_EQ(error, c.reason) << c.file;
     }
+#ifndef _WIN32
     std::remove(fifo.c_str());
-    rmdir(folder.c_str());
+#endif
+    std::filesystem::remove(folder);
     std::remove(empty.c_str());
 }
 
@@ -408,8 +429,7 @@ TEST(Replay, AReplayThatChangesWhileItIsPlayedStopsThere)
         void (*change)(const std::string &file, size_t at);
         const char *reason;
     } cases[] = {
-        {"cut", [](const std::string &f, size_t at) { ASSERT_EQ(truncate(f.c_str(), (off_t)at + 5), 0); },
-         "it now ends after 20000 whole passes"},
+        {"cut", [](const std::string &f, size_t at) { resize(f, at + 5); }, "it now ends after 20000 whole passes"},
         {"damaged",
          [](const std::string &f, size_t at) {
              std::FILE *out = std::fopen(f.c_str(), "r+b");
@@ -484,7 +504,7 @@ TEST(Replay, ALongReplayIsReadInTheMemoryOfOnePass)
     const unsigned char huge_pass[6] = {'P', 0, 0x00, 0xc2, 0xeb, 0x0b};  // 200,000,000
     b.insert(b.end(), huge_pass, huge_pass + 6);
     spill(file, b);
-    ASSERT_EQ(truncate(file.c_str(), 200L * 1000 * 1000), 0);
+    resize(file, 200ULL * 1000 * 1000);
     EXPECT_FALSE(open_replay(file.c_str(), &rec, &error));
     EXPECT_EQ(error, "damaged: a pass of 200000000 ticks (at most 30) at byte 25");
     std::remove(file.c_str());

@@ -2,19 +2,24 @@
 // it holds a game (never when the game did not start), refuses to replace
 // what is not a replay unless told to and what is no file at all, reaches
 // the file within a second, and a write that fails stops it once, leaving
-// what was written playable.
+// what was written playable.  On Windows the same, with its own device (NUL)
+// for the FIFO and the devices of POSIX systems, and a replay another
+// program holds open, which Windows will not replace.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>  // setrlimit
+#include <sys/stat.h>      // mkfifo, umask
+#endif
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "state/files.h"
 #include "state/replay.h"
 #include "support/console.h"
 #include "support/file_bytes.h"
@@ -29,16 +34,15 @@ replay_pass a_pass(int x)
     return p;
 }
 
-// The names in the working folder that begin with prefix.
+// The names in the working folder that begin with prefix ("." and ".."
+// aside).
 std::vector<std::string> files_beginning(const std::string &prefix)
 {
-    std::vector<std::string> names;
-    DIR *d = opendir(".");
-    while (dirent *e = d ? readdir(d) : nullptr)
-        if (std::string(e->d_name).compare(0, prefix.size(), prefix) == 0)
-            names.push_back(e->d_name);
-    if (d)
-        closedir(d);
+    std::vector<std::string> all, names;
+    folder_names(".", &all);
+    for (const std::string &name : all)
+        if (name != "." && name != ".." && name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
     return names;
 }
 
@@ -99,6 +103,7 @@ TEST(ReplayWriter, TheFileAskedForIsReplacedOnlyOnceTheRecordingHoldsAGame)
     EXPECT_EQ(read_bytes("k.glr"), old_replay);
     EXPECT_TRUE(files_beginning(".k.glr.").empty());
 
+#ifndef _WIN32  // permission modes and the umask are POSIX's
     // A new file is made with the permissions the umask gives.
     mode_t mask = umask(027);
     ASSERT_TRUE(start_replay(&w, "new.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error)) << error;
@@ -108,13 +113,16 @@ TEST(ReplayWriter, TheFileAskedForIsReplacedOnlyOnceTheRecordingHoldsAGame)
     struct stat st;
     ASSERT_EQ(stat("new.glr", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 TEST(ReplayWriter, WhatIsNotAReplayIsReplacedOnlyWhenAskedAndWhatIsNoFileNever)
 {
     scratch_folder dir;
-    ASSERT_EQ(mkdir("folder", 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder"));
+#ifndef _WIN32
     ASSERT_EQ(mkfifo("fifo", 0600), 0);
+#endif
     const struct {
         const char *file;
         const char *holds;  // written first, when not null
@@ -127,9 +135,15 @@ TEST(ReplayWriter, WhatIsNotAReplayIsReplacedOnlyWhenAskedAndWhatIsNoFileNever)
         {"empty.glr", "", false, nullptr},
         {"old.glr", old_replay.c_str(), false, nullptr},
         {"new.glr", nullptr, false, nullptr},
+        {"\xc5\xbc\xc3\xb3\xc5\x82w.glr", old_replay.c_str(), false, nullptr},  // żółw
+        {"\xe3\x83\x9b\xe3\x82\xbf\xe3\x83\xab.glr", nullptr, false, nullptr},  // ホタル
         {"folder", nullptr, true, "it is a folder, not a file"},
+#ifdef _WIN32
+        {"NUL", nullptr, true, "it is a device, not a file"},  // Windows' /dev/null, a name in every folder
+#else
         {"fifo", nullptr, true, "it is a FIFO, not a file"},
         {"/dev/full", nullptr, true, "it is a device, not a file"},
+#endif
         {"nowhere/k.glr", nullptr, false, "No such file or directory"},
     };
     for (const auto &c : cases) {
@@ -153,7 +167,7 @@ TEST(ReplayWriter, WhatIsNotAReplayIsReplacedOnlyWhenAskedAndWhatIsNoFileNever)
         ASSERT_TRUE(finish_replay(&w));
         EXPECT_EQ(passes_in(c.file), 1);
     }
-    EXPECT_EQ(files_beginning(".").size(), 2u) << "only . and .., nothing left beside";
+    EXPECT_TRUE(files_beginning(".").empty()) << "nothing left beside";
 }
 
 // A kill loses at most the last second: what is older is in the file.
@@ -181,6 +195,9 @@ TEST(ReplayWriter, WhatIsRecordedReachesTheFileWithinASecond)
 // recording, said once; what was written plays, cut short.
 TEST(ReplayWriter, AWriteThatFailsStopsTheRecordingOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the largest file a process may write is POSIX's setrlimit";
+#else
     scratch_folder dir;
     struct rlimit old_limit;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
@@ -225,6 +242,38 @@ TEST(ReplayWriter, AWriteThatFailsStopsTheRecordingOnce)
         EXPECT_TRUE(files_beginning(".k.glr.").empty());
     }
     std::signal(SIGXFSZ, old_handler);
+#endif
 }
+
+#ifdef _WIN32
+// Windows puts no file in the place of one another program holds open (as
+// most programs open files: without letting it be deleted), where a POSIX
+// rename would: the recording stops at its first pass, said once, and the
+// replay held open is left as it was, with nothing beside it.
+TEST(ReplayWriter, AReplayAnotherProgramHoldsOpenIsLeftAsItWas)
+{
+    scratch_folder dir;
+    ASSERT_EQ(write_bytes("k.glr", old_replay), 0);
+    std::ifstream held("k.glr", std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    replay_writer w;
+    std::string error;
+    ASSERT_TRUE(start_replay(&w, "k.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error)) << error;
+    std::string said;
+    bool finished = true;
+    console_of(
+        [&] {
+            write_replay_pass(&w, a_pass(1));
+            write_replay_pass(&w, a_pass(2));
+            finished = finish_replay(&w);
+        },
+        &said);
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(said, "cannot write the replay k.glr: Permission denied; the recording stops here (the game goes on)\n");
+    held.close();
+    EXPECT_EQ(read_bytes("k.glr"), old_replay);
+    EXPECT_TRUE(files_beginning(".k.glr.").empty());
+}
+#endif
 
 }  // namespace

@@ -1,18 +1,27 @@
 // The settings file: good lines, damaged values and unknown keys named by
 // their line, blanks and comments, one key changed in a file's text, the
-// path from the environment, and the file written whole by a rename.
+// path from the environment (on Windows the roaming application data), and
+// the file written whole by a rename, under any name, and what cannot be
+// read or written named; on Windows also a file another program holds open.
 #include "state/settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // permission modes
+#include <unistd.h>    // geteuid
+#endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/environment.h"
+#include "support/file_bytes.h"
 #include "support/scratch.h"
+
+namespace fs = std::filesystem;
 
 TEST(Settings, GoodLinesAreRead)
 {
@@ -114,6 +123,9 @@ TEST(Settings, ChangedTextReadsBack)
 
 TEST(Settings, PathFollowsTheEnvironment)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "XDG_CONFIG_HOME and HOME are not Windows' (there: TheFileIsInTheRoamingApplicationData)";
+#endif
     struct where {
         const char *config_home, *home, *path;
     };
@@ -123,52 +135,49 @@ TEST(Settings, PathFollowsTheEnvironment)
         {"", "/home/me", "/home/me/.config/glowmites/glowmites.conf"},
         {"relative", "/home/me", "/home/me/.config/glowmites/glowmites.conf"},  // only absolute ones count
     };
-    const char *old_config = std::getenv("XDG_CONFIG_HOME");
-    const char *old_home = std::getenv("HOME");
-    std::string keep_config = old_config ? old_config : "", keep_home = old_home ? old_home : "";
     for (const where &c : cases) {
-        if (c.config_home)
-            setenv("XDG_CONFIG_HOME", c.config_home, 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        setenv("HOME", c.home, 1);
+        scoped_environment config("XDG_CONFIG_HOME", c.config_home), home("HOME", c.home);
         EXPECT_EQ(settings_file_path(), c.path);
     }
-    if (old_config)
-        setenv("XDG_CONFIG_HOME", keep_config.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
-    if (old_home)
-        setenv("HOME", keep_home.c_str(), 1);
 }
 
-static std::string file_text(const std::string &path)
+// How many names the folder holds.
+static long entries_in(const std::string &folder)
 {
-    std::ifstream in(path);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return (long)std::distance(fs::directory_iterator(fs::u8path(folder)), fs::directory_iterator());
 }
 
+// In a folder of a plain name and in one of a name beyond ASCII (a player's
+// name in the path), every separator the system's own.
 TEST(Settings, WrittenWholeAndReadBack)
 {
-    scratch_folder here;
-    const std::string path = here.path() + "/cfg/glowmites/glowmites.conf";
-    std::string why;
-    ASSERT_TRUE(write_settings_file(path, "mute = yes\n", &why)) << why;
-    struct stat st;
-    ASSERT_EQ(stat((here.path() + "/cfg/glowmites").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    std::string text;
-    EXPECT_EQ(read_settings_file(path, &text, &why), 0) << why;
-    EXPECT_EQ(text, "mute = yes\n");
-    // Replaced, not written into: a link to the old file keeps the old text.
-    ASSERT_EQ(link(path.c_str(), (here.path() + "/old").c_str()), 0);
-    ASSERT_TRUE(write_settings_file(path, "mute = no\n", &why)) << why;
-    EXPECT_EQ(file_text(path), "mute = no\n");
-    EXPECT_EQ(file_text(here.path() + "/old"), "mute = yes\n");
-    // Nothing else is left in the folder.
-    EXPECT_EQ(std::system(("test $(ls -A " + here.path() + "/cfg/glowmites | wc -l) = 1").c_str()), 0);
+    const char sep = (char)fs::path::preferred_separator;
+    for (const char *config : {"cfg", "\xc3\xa9t\xc3\xa9 \xe3\x83\x9b\xe3\x82\xbf\xe3\x83\xab"}) {  // été ホタル
+        SCOPED_TRACE(config);
+        scratch_folder here;
+        const std::string folder = here.path() + sep + config + sep + "glowmites";
+        const std::string path = folder + sep + "glowmites.conf";
+        std::string why;
+        ASSERT_TRUE(write_settings_file(path, "mute = yes\n", &why)) << why;
+#ifndef _WIN32  // a folder's permission mode is POSIX's
+        struct stat st;
+        ASSERT_EQ(stat(folder.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
+        std::string text;
+        EXPECT_EQ(read_settings_file(path, &text, &why), 0) << why;
+        EXPECT_EQ(text, "mute = yes\n");
+        // Replaced, not written into: a link to the old file keeps the old text.
+        const std::string old = here.path() + sep + "old";
+        std::error_code failed;
+        fs::create_hard_link(fs::u8path(path), fs::u8path(old), failed);
+        ASSERT_FALSE(failed) << failed.message();
+        ASSERT_TRUE(write_settings_file(path, "mute = no\n", &why)) << why;
+        EXPECT_EQ(read_bytes(path), "mute = no\n");
+        EXPECT_EQ(read_bytes(old), "mute = yes\n");
+        // Nothing else is left in the folder.
+        EXPECT_EQ(entries_in(folder), 1);
+    }
 }
 
 TEST(Settings, MissingAndUnwritableFilesSayWhy)
@@ -176,14 +185,21 @@ TEST(Settings, MissingAndUnwritableFilesSayWhy)
     scratch_folder here;
     std::string text, why;
     EXPECT_EQ(read_settings_file(here.path() + "/none.conf", &text, &why), ENOENT);
-    ASSERT_EQ(mkdir("folder.conf", 0755), 0);
+    ASSERT_TRUE(fs::create_directory("folder.conf"));
     EXPECT_NE(read_settings_file("folder.conf", &text, &why), 0);
     EXPECT_NE(why.find("folder"), std::string::npos) << why;
+    // A folder where the file should be is left as it is, nothing beside it.
+    why.clear();
+    EXPECT_FALSE(write_settings_file("folder.conf", "mute = yes\n", &why));
+    EXPECT_NE(why.find("cannot write folder.conf: "), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_directory("folder.conf"));
+    EXPECT_EQ(entries_in("."), 1);
     // A file where the folder should be stops anyone, root too.
-    ASSERT_EQ(std::system("touch blocker"), 0);
+    ASSERT_EQ(write_bytes("blocker", ""), 0);
     why.clear();
     EXPECT_FALSE(write_settings_file("blocker/glowmites/glowmites.conf", "mute = yes\n", &why));
     EXPECT_NE(why.find("blocker"), std::string::npos) << why;
+#ifndef _WIN32  // a folder locked by its POSIX permission mode, which root passes
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into any folder";
     ASSERT_EQ(mkdir("locked", 0500), 0);
@@ -194,4 +210,40 @@ TEST(Settings, MissingAndUnwritableFilesSayWhy)
     EXPECT_FALSE(write_settings_file("locked/glowmites/glowmites.conf", "mute = yes\n", &why));
     EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
     chmod("locked", 0755);
+#endif
 }
+
+#ifdef _WIN32
+// The roaming application data, the folder Windows names in APPDATA,
+// whatever the POSIX variables say.
+TEST(Settings, TheFileIsInTheRoamingApplicationData)
+{
+    const wchar_t *appdata = _wgetenv(L"APPDATA");
+    ASSERT_TRUE(appdata && *appdata);
+    const std::string folder = fs::path(appdata).u8string();  // before the environment changes under it
+    scoped_environment config("XDG_CONFIG_HOME", "C:\\cfg"), home("HOME", "C:\\home");
+    EXPECT_EQ(settings_file_path(), folder + "\\glowmites\\glowmites.conf");
+}
+
+// Windows puts no file in the place of one another program holds open (as
+// most programs open files: without letting it be deleted), where a POSIX
+// rename would: the write says why and the file keeps its text, with
+// nothing left beside it; once it is closed, the write goes through.
+TEST(Settings, AFileAnotherProgramHoldsOpenKeepsItsText)
+{
+    scratch_folder here;
+    const std::string path = here.path() + "\\glowmites.conf";
+    std::string why;
+    ASSERT_TRUE(write_settings_file(path, "mute = yes\n", &why)) << why;
+    {
+        std::ifstream held(fs::u8path(path));
+        ASSERT_TRUE(held.is_open());
+        EXPECT_FALSE(write_settings_file(path, "mute = no\n", &why));
+        EXPECT_EQ(why, "cannot write " + path + ": Permission denied");
+    }
+    EXPECT_EQ(read_bytes(path), "mute = yes\n");
+    EXPECT_EQ(entries_in(here.path()), 1);
+    ASSERT_TRUE(write_settings_file(path, "mute = no\n", &why)) << why;
+    EXPECT_EQ(read_bytes(path), "mute = no\n");
+}
+#endif
