@@ -245,7 +245,8 @@ TEST_F(SoundDecoder, BadFilesGiveNoStream)
 
 // The sample rate comes from the file's header, which may hold any 32-bit
 // number: up to 192000 Hz the music opens at its rate; beyond, it is refused
-// with the rate named, whether or not the number would fit an int.
+// with the rate named, whether or not the number would fit an int (or a
+// long, 32 bits on Windows, where libvorbis refuses such a header itself).
 TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
 {
     start_headless_allegro();
@@ -255,8 +256,9 @@ TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
         unsigned long rate;
         bool opens;
     } cases[] = {
-        {8000, true},           {192000, true},         {192001, false},
-        {2147483647ul, false},  {2147483648ul, false},  {4294880324ul, false},  // -86972 as an int
+        {8000, true},          {192000, true},        {192001, false},
+        {2147483647ul, false}, {2147483648ul, false}, {4294880324ul, false},  // -86972 as an int
+        {4294967295ul, false},                                                // the largest, -1 as an int
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rate);
