@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,52 @@ TEST_F(SoundDecoder, AnMp3WithoutItsEncoderTagStillLoops)
     EXPECT_EQ(4 * frames, music);
     EXPECT_FALSE(music_ended(dec));
     close_music_decoder(dec);
+}
+
+// Every path in the game is UTF-8, whatever the system takes: music in a
+// folder named in other scripts (with a character beyond 16 bits, which
+// UTF-16 writes as two), or at a path longer than the 260 characters
+// Windows once allowed, opens and plays whole, through both libraries.
+TEST_F(SoundDecoder, MusicPlaysFromAFolderOfAnyName)
+{
+    start_headless_allegro();
+    const std::string deep = std::string(90, 'd') + "/" + std::string(90, 'e') + "/" + std::string(90, 'f');
+    const struct {
+        const char *what;
+        std::string folder;
+    } cases[] = {
+        {"accented letters", u8"M\u00fasica de fondo"},
+        {"other scripts", u8"\u97f3\u697d \u043c\u0443\u0437\u044b\u043a\u0430 \u266a \U0001f3b5"},
+        {"a long path", deep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir + "/" + c.folder;
+        std::error_code failed;
+        std::filesystem::create_directories(std::filesystem::u8path(folder), failed);
+        ASSERT_FALSE(failed) << failed.message();
+        for (const char *file : {"tone.ogg", "tone.mp3"}) {
+            SCOPED_TRACE(file);
+            const std::string name = folder + "/" + file;
+            if (c.folder == deep) {
+                ASSERT_GT(name.size(), 260u);
+            }
+            std::filesystem::copy_file(std::filesystem::u8path(fixture(file)), std::filesystem::u8path(name), failed);
+            ASSERT_FALSE(failed) << failed.message();
+            const music_fixture &m = music_fixture_named(file);
+            music_decoder *dec = open_music_decoder(name.c_str(), 0);
+            ASSERT_NE(nullptr, dec);
+            long music = 0;
+            std::vector<short> pcm = pull_all(dec, m.frames + 1000, 4096, &music);
+            EXPECT_EQ(m.frames, music);
+            EXPECT_LT(relative_error(m, pcm, 0, m.frames), 0.05);
+            close_music_decoder(dec);
+            FSOUND_STREAM *stream = FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+            EXPECT_NE(nullptr, stream);
+            EXPECT_EQ(1, FSOUND_Stream_Close(stream));
+        }
+    }
+    EXPECT_EQ(0, fsound_streams_open());
 }
 
 // Files that must not open.  Each gives a null decoder and a null stream
