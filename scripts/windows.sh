@@ -9,7 +9,8 @@
 # What it does, each step skipped when its result is already there:
 #  1. installs the cross compilers, Wine, NSIS and zip (scripts/install-deps.sh
 #     --windows) and builds the Linux asset generator's data (build/data:
-#     the same bytes serve both systems);
+#     the same bytes serve both systems), with --test also the sound tests'
+#     music (build/tests/sound/music, read by both systems' tests);
 #  2. fetches the Debian sources of Allegro 4.4, libogg, libvorbis and mpg123
 #     (adding a deb-src entry beside the deb one when there is none), checks
 #     each .dsc against apt's signed index and each tarball against its .dsc,
@@ -290,9 +291,10 @@ build_deps() {
 # --- 1, 2, 3 ---------------------------------------------------------------
 
 # The game's files; for the tests also the Linux programs the Windows ones
-# are compared with, and close_window.
+# are compared with, close_window, and the sound tests' music (encoded here:
+# the Windows build has no encoders).
 if $run_tests; then
-    sh scripts/build.sh assets glowmites-mouse glowmites-camera close_window >/dev/null
+    sh scripts/build.sh assets glowmites-mouse glowmites-camera close_window sound_music_fixtures >/dev/null
 else
     sh scripts/build.sh assets >/dev/null
 fi

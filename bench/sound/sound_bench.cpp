@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "music_fixtures.h"
+#include "music_writer.h"
 #include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"

@@ -24,7 +24,7 @@ enum { SCRATCH_FRAMES = 4096, MAX_NAME = 256, PROBE_FRAMES = 64 };
 // A Vorbis header may hold any 32-bit rate: a damaged one would turn
 // negative as an int, and Allegro's mixer, which steps through a voice in
 // fixed point scaled from its rate, would overflow long before.
-static const long MAX_MUSIC_RATE = 192000;
+static const unsigned long MAX_MUSIC_RATE = 192000;
 
 // The shortest music that loops: a tenth of a second.  Each rewind costs far
 // more than a few frames of music (a Vorbis stream reads its headers and
@@ -48,7 +48,7 @@ struct music_decoder {
     short held[2 * PROBE_FRAMES];  // MUSIC_OGG: the probe's frames, given first
     long held_frames, held_given;
     short scratch[SCRATCH_FRAMES * 8];
-    long refused_rate;         // MUSIC_OGG: a rate beyond MAX_MUSIC_RATE, for the message
+    unsigned long refused_rate;  // MUSIC_OGG: a rate beyond MAX_MUSIC_RATE, for the message
 };
 
 static void copy_name(music_decoder *dec, const char *name)
@@ -66,6 +66,29 @@ static int looks_like_mp3(const unsigned char *head, size_t n)
     return n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
 }
 
+// The sample rate a Vorbis identification header at the start of the file
+// gives, the unsigned 32-bit number as written; 0 when the file does not
+// start with one.  The header is the first page's only packet: after the
+// page's 27 bytes and its segment table, "\x01vorbis", the version (4
+// bytes), the channels (1), then the rate, least significant byte first.
+// libvorbis keeps the rate in a long, which is 32 bits on Windows: there a
+// rate of 2^31 Hz and more is negative, and libvorbis refuses the header
+// before it tells the rate, so a refused file's rate is read here.
+static unsigned long header_rate(std::FILE *f)
+{
+    unsigned char page[27 + 255 + 16];
+    if (std::fseek(f, 0, SEEK_SET) != 0)
+        return 0;
+    size_t n = std::fread(page, 1, sizeof page, f);
+    if (n < 27 || std::memcmp(page, "OggS", 4) != 0)
+        return 0;
+    size_t packet = 27 + page[26];
+    if (n < packet + 16 || std::memcmp(page + packet, "\x01vorbis", 7) != 0)
+        return 0;
+    const unsigned char *rate = page + packet + 12;
+    return rate[0] | rate[1] << 8 | rate[2] << 16 | static_cast<unsigned long>(rate[3]) << 24;
+}
+
 // The Vorbis file is read as a stream, front to back, the way it plays: a
 // file that is damaged further on still opens, plays up to the damage and
 // stops there.  (Opened as a seekable file, libvorbisfile would map the
@@ -75,9 +98,7 @@ static int start_ogg(music_decoder *dec)
     if (ov_open_callbacks(dec->file, &dec->vf, nullptr, 0, OV_CALLBACKS_STREAMONLY_NOCLOSE) != 0)
         return -1;
     vorbis_info *info = ov_info(&dec->vf, -1);
-    if (!info || info->channels < 1 || info->rate <= 0 || info->rate > MAX_MUSIC_RATE) {
-        if (info && info->rate > MAX_MUSIC_RATE)
-            dec->refused_rate = info->rate;
+    if (!info || info->channels < 1 || info->rate <= 0 || static_cast<unsigned long>(info->rate) > MAX_MUSIC_RATE) {
         ov_clear(&dec->vf);
         return -1;
     }
@@ -91,6 +112,11 @@ static int open_ogg(music_decoder *dec, const char *name)
     if (!dec->file)
         return -1;
     if (start_ogg(dec) != 0) {
+        // Refused by libvorbis or by us: a rate beyond what is played is
+        // named, alike on every system.
+        unsigned long rate = header_rate(dec->file);
+        if (rate > MAX_MUSIC_RATE)
+            dec->refused_rate = rate;
         std::fclose(dec->file);
         dec->file = nullptr;
         return -1;
@@ -286,7 +312,7 @@ music_decoder *open_music_decoder(const char *name, int loop)
         opened = open_mp3(dec, name);
     if (opened != 0) {
         if (dec->refused_rate)
-            std::fprintf(stderr, "cannot play the music %s: its sample rate of %ld Hz is beyond the %ld Hz played\n",
+            std::fprintf(stderr, "cannot play the music %s: its sample rate of %lu Hz is beyond the %lu Hz played\n",
                          name, dec->refused_rate, MAX_MUSIC_RATE);
         else
             std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n", name);

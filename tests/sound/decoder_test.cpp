@@ -1,17 +1,19 @@
-// Music decoding without a sound card: OGG and MP3 files made here from a
-// known signal come back with their exact length and content, loop without
-// a gap or a click, bad files are refused, and a file that breaks mid-way
-// ends its music quietly.
+// Music decoding without a sound card: OGG and MP3 files of a known signal
+// (the fixture folder, music_fixtures.h) come back with their exact length
+// and content, loop without a gap or a click, bad files are refused, and a
+// file that breaks mid-way ends its music quietly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "music_fixtures.h"
+#include "support/file_bytes.h"
 #include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound/music_decoder.h"
@@ -19,50 +21,38 @@
 
 namespace {
 
-// One and a half seconds: not a whole number of MP3 frames (1152 samples)
-// nor of Vorbis blocks, so the encoders must pad and the decoders must cut.
-const int RATE = 44100;
-const long FRAMES = 66150;
-// 441 and 882 whole periods in the file: the looped signal is smooth.
-const double LEFT_HZ = 294.0, RIGHT_HZ = 588.0;
-const int MONO_RATE = 22050;
-const long MONO_FRAMES = 33075;
-
+// The files this program writes (damaged copies of the fixtures and the
+// like); the fixtures themselves are only read.
 std::string dir;
+
+std::string path(const char *file) { return dir + "/" + file; }
+
+std::string fixture(const char *file) { return music_fixture_path(file); }
 
 struct music_case {
     const char *file;
-    int channels;
-    int rate;
-    long frames;
     // Lossy codecs: the decoded signal may differ from the source by this
     // much, as a share of the source's RMS level.
     double tolerance;
 };
 
 const music_case MUSIC[] = {
-    {"tone.ogg", 2, RATE, FRAMES, 0.05},
-    {"tone.mp3", 2, RATE, FRAMES, 0.05},
-    {"mono.ogg", 1, MONO_RATE, MONO_FRAMES, 0.05},
-    {"mono.mp3", 1, MONO_RATE, MONO_FRAMES, 0.08},
+    {"tone.ogg", 0.05},
+    {"tone.mp3", 0.05},
+    {"mono.ogg", 0.05},
+    {"mono.mp3", 0.08},
 };
 
-std::string path(const char *file)
-{
-    return dir + "/" + file;
-}
-
 // The source signal as stereo frames, repeated periodically past its end.
-short source_sample(const music_case &m, long frame, int side)
+short source_sample(const music_fixture &m, long frame, int side)
 {
-    double t = static_cast<double>(frame % m.frames) / m.rate;
-    double hz = (m.channels == 1 || side == 0) ? LEFT_HZ : RIGHT_HZ;
-    return static_cast<short>(std::lround(0.5 * 32767.0 * std::sin(2.0 * M_PI * hz * t)));
+    double hz = (m.channels == 1 || side == 0) ? m.left_hz : m.right_hz;
+    return tone_sample(frame % m.frames, m.rate, hz);
 }
 
 // RMS of (decoded - source) over frames [from, to), relative to the RMS of
 // the source there; both channels.
-double relative_error(const music_case &m, const std::vector<short> &pcm, long from, long to)
+double relative_error(const music_fixture &m, const std::vector<short> &pcm, long from, long to)
 {
     double err = 0.0, level = 0.0;
     for (long i = from; i < to; i++)
@@ -94,31 +84,16 @@ protected:
     {
         dir = new_scratch_subfolder("glow-decoder-");
         ASSERT_FALSE(dir.empty());
-        std::vector<short> tone = make_tone(FRAMES, RATE, LEFT_HZ, RIGHT_HZ);
-        std::vector<short> mono = make_mono_tone(MONO_FRAMES, MONO_RATE, LEFT_HZ);
-        ASSERT_EQ(0, write_test_ogg(path("tone.ogg"), tone, 2, RATE));
-        ASSERT_EQ(0, write_test_mp3(path("tone.mp3"), tone, 2, RATE));
-        ASSERT_EQ(0, write_test_ogg(path("mono.ogg"), mono, 1, MONO_RATE));
-        ASSERT_EQ(0, write_test_mp3(path("mono.mp3"), mono, 1, MONO_RATE));
-        ASSERT_EQ(0, write_test_mp3(path("untagged.mp3"), tone, 2, RATE, 0));
-        // Four times as long, so that the damage done to copies of these
-        // lies well past the first pages of sound.
-        std::vector<short> longer = make_tone(4 * FRAMES, RATE, LEFT_HZ, RIGHT_HZ);
-        ASSERT_EQ(0, write_test_ogg(path("long.ogg"), longer, 2, RATE));
-        ASSERT_EQ(0, write_test_mp3(path("long.mp3"), longer, 2, RATE));
     }
-    static void TearDownTestSuite()
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
-    }
+    void SetUp() override { ASSERT_EQ("", music_fixture_folder_problem()); }
 };
 
 TEST_F(SoundDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
 {
-    for (const music_case &m : MUSIC) {
-        SCOPED_TRACE(m.file);
-        music_decoder *dec = open_music_decoder(path(m.file).c_str(), 0);
+    for (const music_case &c : MUSIC) {
+        SCOPED_TRACE(c.file);
+        const music_fixture &m = music_fixture_named(c.file);
+        music_decoder *dec = open_music_decoder(fixture(c.file).c_str(), 0);
         ASSERT_NE(nullptr, dec);
         EXPECT_EQ(m.rate, music_rate(dec));
         // Pulled in odd pieces, past the end: the music is exactly as long
@@ -127,7 +102,7 @@ TEST_F(SoundDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
         std::vector<short> pcm = pull_all(dec, m.frames + 5000, 777, &music);
         EXPECT_EQ(m.frames, music);
         EXPECT_TRUE(music_ended(dec));
-        EXPECT_LT(relative_error(m, pcm, 0, m.frames), m.tolerance);
+        EXPECT_LT(relative_error(m, pcm, 0, m.frames), c.tolerance);
         for (long i = m.frames; i < m.frames + 5000; i++)
             ASSERT_EQ(0, pcm[2 * i]) << "frame " << i;
         // A mono file plays the same on both sides.
@@ -144,9 +119,10 @@ TEST_F(SoundDecoder, DecodesTheWholeFileWithItsExactLengthAndContent)
 
 TEST_F(SoundDecoder, LoopWrapsWithoutAGapOrAClick)
 {
-    for (const music_case &m : MUSIC) {
-        SCOPED_TRACE(m.file);
-        music_decoder *dec = open_music_decoder(path(m.file).c_str(), 1);
+    for (const music_case &c : MUSIC) {
+        SCOPED_TRACE(c.file);
+        const music_fixture &m = music_fixture_named(c.file);
+        music_decoder *dec = open_music_decoder(fixture(c.file).c_str(), 1);
         ASSERT_NE(nullptr, dec);
         long total = m.frames * 5 / 2;  // two seams
         long music = 0;
@@ -170,7 +146,7 @@ TEST_F(SoundDecoder, LoopWrapsWithoutAGapOrAClick)
                     ASSERT_EQ(pcm[2 * (i - seam) + side], pcm[2 * i + side]) << "frame " << i << " side " << side;
             // Around the seam the decoded music follows the repeated signal
             // as closely as it does in the middle of the file.
-            EXPECT_LT(relative_error(m, pcm, seam - 2048, seam + 2048), 2 * m.tolerance);
+            EXPECT_LT(relative_error(m, pcm, seam - 2048, seam + 2048), 2 * c.tolerance);
             for (long i = seam - 64; i < seam + 64; i++)
                 for (int side = 0; side < 2; side++)
                     ASSERT_LE(std::abs(pcm[2 * i + side] - pcm[2 * (i - 1) + side]), source_step * 3 / 2 + 64)
@@ -182,11 +158,12 @@ TEST_F(SoundDecoder, LoopWrapsWithoutAGapOrAClick)
 
 TEST_F(SoundDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
 {
-    music_decoder *dec = open_music_decoder(path("tone.ogg").c_str(), 0);
+    const long frames = music_fixture_named("tone.ogg").frames;
+    music_decoder *dec = open_music_decoder(fixture("tone.ogg").c_str(), 0);
     ASSERT_NE(nullptr, dec);
     long music = 0;
-    pull_all(dec, 3 * FRAMES, 4096, &music);
-    EXPECT_EQ(FRAMES, music);
+    pull_all(dec, 3 * frames, 4096, &music);
+    EXPECT_EQ(frames, music);
     close_music_decoder(dec);
 }
 
@@ -195,13 +172,61 @@ TEST_F(SoundDecoder, WithoutLoopTheMusicPlaysOnceThenSilence)
 // quite seamless), but it opens, plays and keeps looping.
 TEST_F(SoundDecoder, AnMp3WithoutItsEncoderTagStillLoops)
 {
-    music_decoder *dec = open_music_decoder(path("untagged.mp3").c_str(), 1);
+    const long frames = music_fixture_named("untagged.mp3").frames;
+    ASSERT_FALSE(music_fixture_named("untagged.mp3").tagged);
+    music_decoder *dec = open_music_decoder(fixture("untagged.mp3").c_str(), 1);
     ASSERT_NE(nullptr, dec);
     long music = 0;
-    pull_all(dec, 4 * FRAMES, 1000, &music);
-    EXPECT_EQ(4 * FRAMES, music);
+    pull_all(dec, 4 * frames, 1000, &music);
+    EXPECT_EQ(4 * frames, music);
     EXPECT_FALSE(music_ended(dec));
     close_music_decoder(dec);
+}
+
+// Every path in the game is UTF-8, whatever the system takes: music in a
+// folder named in other scripts (with a character beyond 16 bits, which
+// UTF-16 writes as two), or at a path longer than the 260 characters
+// Windows once allowed, opens and plays whole, through both libraries.
+TEST_F(SoundDecoder, MusicPlaysFromAFolderOfAnyName)
+{
+    start_headless_allegro();
+    const std::string deep = std::string(90, 'd') + "/" + std::string(90, 'e') + "/" + std::string(90, 'f');
+    const struct {
+        const char *what;
+        std::string folder;
+    } cases[] = {
+        {"accented letters", u8"M\u00fasica de fondo"},
+        {"other scripts", u8"\u97f3\u697d \u043c\u0443\u0437\u044b\u043a\u0430 \u266a \U0001f3b5"},
+        {"a long path", deep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir + "/" + c.folder;
+        std::error_code failed;
+        std::filesystem::create_directories(std::filesystem::u8path(folder), failed);
+        ASSERT_FALSE(failed) << failed.message();
+        for (const char *file : {"tone.ogg", "tone.mp3"}) {
+            SCOPED_TRACE(file);
+            const std::string name = folder + "/" + file;
+            if (c.folder == deep) {
+                ASSERT_GT(name.size(), 260u);
+            }
+            std::filesystem::copy_file(std::filesystem::u8path(fixture(file)), std::filesystem::u8path(name), failed);
+            ASSERT_FALSE(failed) << failed.message();
+            const music_fixture &m = music_fixture_named(file);
+            music_decoder *dec = open_music_decoder(name.c_str(), 0);
+            ASSERT_NE(nullptr, dec);
+            long music = 0;
+            std::vector<short> pcm = pull_all(dec, m.frames + 1000, 4096, &music);
+            EXPECT_EQ(m.frames, music);
+            EXPECT_LT(relative_error(m, pcm, 0, m.frames), 0.05);
+            close_music_decoder(dec);
+            FSOUND_STREAM *stream = FSOUND_Stream_Open(name.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+            EXPECT_NE(nullptr, stream);
+            EXPECT_EQ(1, FSOUND_Stream_Close(stream));
+        }
+    }
+    EXPECT_EQ(0, fsound_streams_open());
 }
 
 // Files that must not open.  Each gives a null decoder and a null stream
@@ -214,8 +239,8 @@ struct bad_file {
 TEST_F(SoundDecoder, BadFilesGiveNoStream)
 {
     start_headless_allegro();
-    std::string ogg = read_bytes(path("tone.ogg"));
-    std::string mp3 = read_bytes(path("tone.mp3"));
+    std::string ogg = read_bytes(fixture("tone.ogg"));
+    std::string mp3 = read_bytes(fixture("tone.mp3"));
     ASSERT_GT(ogg.size(), 8000u);
     ASSERT_GT(mp3.size(), 8000u);
     write_bytes(path("empty.ogg"), "");
@@ -267,18 +292,20 @@ TEST_F(SoundDecoder, BadFilesGiveNoStream)
 
 // The sample rate comes from the file's header, which may hold any 32-bit
 // number: up to 192000 Hz the music opens at its rate; beyond, it is refused
-// with the rate named, whether or not the number would fit an int.
+// with the rate named, whether or not the number would fit an int (or a
+// long, 32 bits on Windows, where libvorbis refuses such a header itself).
 TEST_F(SoundDecoder, AnOggRateBeyondWhatIsPlayedIsRefusedNamingIt)
 {
     start_headless_allegro();
-    const std::string ogg = read_bytes(path("tone.ogg"));
+    const std::string ogg = read_bytes(fixture("tone.ogg"));
     ASSERT_NE(ogg, ogg_with_rate(ogg, 8000));
     const struct {
         unsigned long rate;
         bool opens;
     } cases[] = {
-        {8000, true},           {192000, true},         {192001, false},
-        {2147483647ul, false},  {2147483648ul, false},  {4294880324ul, false},  // -86972 as an int
+        {8000, true},          {192000, true},        {192001, false},
+        {2147483647ul, false}, {2147483648ul, false}, {4294880324ul, false},  // -86972 as an int
+        {4294967295ul, false},                                                // the largest, -1 as an int
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rate);
@@ -309,32 +336,28 @@ TEST_F(SoundDecoder, MusicTooShortToLoopPlaysOnceAndSaysSo)
 {
     const struct {
         const char *file;
-        long frames;
         long ms;  // -1: it loops
     } cases[] = {
-        {"one_frame.ogg", 1, 0},      {"one_frame.mp3", 1, 0},
-        {"under_tenth.ogg", 4409, 99}, {"under_tenth.mp3", 4409, 99},
-        {"tenth.ogg", 4410, -1},      {"tenth.mp3", 4410, -1},
+        {"one_frame.ogg", 0},    {"one_frame.mp3", 0}, {"under_tenth.ogg", 99},
+        {"under_tenth.mp3", 99}, {"tenth.ogg", -1},    {"tenth.mp3", -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        const std::vector<short> tone = make_tone(c.frames, RATE, LEFT_HZ, RIGHT_HZ);
-        const bool mp3 = std::string(c.file).find(".mp3") != std::string::npos;
-        ASSERT_EQ(0, mp3 ? write_test_mp3(path(c.file), tone, 2, RATE) : write_test_ogg(path(c.file), tone, 2, RATE));
-        music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
+        const long frames = music_fixture_named(c.file).frames;
+        music_decoder *dec = open_music_decoder(fixture(c.file).c_str(), 1);
         ASSERT_NE(nullptr, dec);
         long music = 0;
         testing::internal::CaptureStderr();
-        pull_all(dec, 3 * c.frames + 2048, 2048, &music);
+        pull_all(dec, 3 * frames + 2048, 2048, &music);
         const std::string err = testing::internal::GetCapturedStderr();
         if (c.ms < 0) {
             EXPECT_FALSE(music_ended(dec));
-            EXPECT_EQ(3 * c.frames + 2048, music);
+            EXPECT_EQ(3 * frames + 2048, music);
             EXPECT_EQ("", err);
         } else {
             EXPECT_TRUE(music_ended(dec));
-            EXPECT_EQ(c.frames, music);
-            EXPECT_EQ("the music " + path(c.file) + " lasts " + std::to_string(c.ms) +
+            EXPECT_EQ(frames, music);
+            EXPECT_EQ("the music " + fixture(c.file) + " lasts " + std::to_string(c.ms) +
                           " ms, too short to loop: it stops here\n",
                       err);
         }
@@ -365,7 +388,8 @@ TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
     std::srand(7);
     for (const broken &c : cases) {
         SCOPED_TRACE(c.file);
-        std::string bytes = read_bytes(path(c.source));
+        std::string bytes = read_bytes(fixture(c.source));
+        ASSERT_FALSE(bytes.empty());
         size_t half = bytes.size() / 2;
         if (std::string(c.damage) == "cut") {
             bytes.resize(half);
@@ -380,14 +404,14 @@ TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
 
         music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);
         ASSERT_NE(nullptr, dec);
-        music_case m = MUSIC[std::string(c.source) == "long.ogg" ? 0 : 1];
-        m.frames = 4 * FRAMES;
+        const music_fixture &m = music_fixture_named(c.source);
+        const double tolerance = MUSIC[std::string(c.source) == "long.ogg" ? 0 : 1].tolerance;
         long total = 3 * m.frames;
         long music = 0;
         std::vector<short> pcm = pull_all(dec, total, 2048, &music);
         // The good first part is heard as it was encoded.
         EXPECT_GT(music, m.frames / 4);
-        EXPECT_LT(relative_error(m, pcm, 0, m.frames / 4), m.tolerance);
+        EXPECT_LT(relative_error(m, pcm, 0, m.frames / 4), tolerance);
         EXPECT_TRUE(music_ended(dec));
         EXPECT_LT(music, m.frames);
         for (long i = music; i < total; i++)
@@ -401,10 +425,7 @@ TEST_F(SoundDecoder, AFileThatBreaksMidWayEndsItsMusicQuietly)
 // of cheap 8 kHz mono music shows the minutes.
 TEST_F(SoundDecoder, ACutFileSaysWhereItsMusicStops)
 {
-    const int rate = 8000;
-    const long frames = 75L * rate;
-    std::vector<short> mono = make_mono_tone(frames, rate, 250.0);
-    ASSERT_EQ(0, write_test_ogg(path("minutes.ogg"), mono, 1, rate));
+    const long frames = music_fixture_named("minutes.ogg").frames;
     struct cut_case {
         const char *file;
         const char *source;
@@ -416,7 +437,8 @@ TEST_F(SoundDecoder, ACutFileSaysWhereItsMusicStops)
     };
     for (const cut_case &c : cases) {
         SCOPED_TRACE(c.file);
-        std::string bytes = read_bytes(path(c.source));
+        std::string bytes = read_bytes(fixture(c.source));
+        ASSERT_FALSE(bytes.empty());
         bytes.resize(static_cast<size_t>(bytes.size() * c.kept));
         write_bytes(path(c.file), bytes);
         music_decoder *dec = open_music_decoder(path(c.file).c_str(), 1);

@@ -19,7 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "music_fixtures.h"
+#include "music_writer.h"
+#include "support/file_bytes.h"
 #include "support/scratch.h"
 #include "sound/fsound.h"
 #include "sound_recorder.h"

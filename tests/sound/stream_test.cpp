@@ -5,33 +5,24 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/heap_count.h"
 #include "music_fixtures.h"
-#include "support/scratch.h"
 #include "sound/fsound.h"
 #include "support/headless.h"
 
 namespace {
 
-std::string dir;
-
-std::string path(const char *file)
-{
-    return dir + "/" + file;
-}
+// The music of the fixture folder (music_fixtures.h), only read.
+std::string path(const char *file) { return music_fixture_path(file); }
 
 class SoundSilentStreams : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir = new_scratch_subfolder("glow-streams-");
-        ASSERT_FALSE(dir.empty());
-        std::vector<short> tone = make_tone(22050, 44100, 441.0, 882.0);
-        ASSERT_EQ(0, write_test_ogg(path("tone.ogg"), tone, 2, 44100));
-        ASSERT_EQ(0, write_test_mp3(path("tone.mp3"), tone, 2, 44100));
+        ASSERT_EQ("", music_fixture_folder_problem());
         start_headless_allegro();
         // The game's order: the layer first, then Allegro's sound.
         FSOUND_Init(44100, 32, 0);
@@ -41,8 +32,6 @@ protected:
     {
         remove_sound();
         FSOUND_Close();
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "music_fixtures.h"
+#include "music_writer.h"
 
 int main(int argc, char **argv)
 {
