@@ -1,12 +1,14 @@
-// Whole files as bytes.
+// Whole files as bytes, named in UTF-8 as the game names them (opened
+// through std::filesystem, so that on Windows any name works).
 #include "support/file_bytes.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 std::string read_bytes(const std::string &name)
 {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(name), std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
@@ -14,7 +16,7 @@ std::string read_bytes(const std::string &name)
 
 int write_bytes(const std::string &name, const std::string &bytes)
 {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::u8path(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return out.good() ? 0 : -1;
 }

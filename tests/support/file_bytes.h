@@ -1,5 +1,5 @@
 // Whole files as bytes, for the tests that write fixtures byte by byte or
-// compare what a program wrote.
+// compare what a program wrote.  Names are UTF-8, as the game's are.
 #ifndef GLOWMITES_TESTS_SUPPORT_FILE_BYTES_H
 #define GLOWMITES_TESTS_SUPPORT_FILE_BYTES_H
 
