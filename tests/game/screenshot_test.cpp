@@ -234,6 +234,33 @@ TEST_F(Screenshot, NumbersContinueAfterTheHighestShotInTheFolder)
     }
 }
 
+// A name the folder takes for a shot's is counted as that shot: where names
+// are alike in capitals and small letters (Windows), SHOT0041.BMP is the
+// name shot0041.bmp, and the run goes on after it rather than trying every
+// number below it, which the folder would refuse one by one.
+TEST_F(Screenshot, ANameTheFolderTakesForAShotsCountsAsThatShot)
+{
+    const char *const names[] = {"SHOT0041.BMP", "Shot0041.Bmp", "shot0041.BMP"};
+    for (const char *name : names) {
+        fresh_folder("sss");
+        for (int number = 0; number <= 41; number++) {
+            char shot_name[32];
+            std::snprintf(shot_name, sizeof shot_name, "sss/%.4s%04d%s", name, number, name + 8);
+            ASSERT_EQ(write_bytes(shot_name, "theirs"), 0);
+        }
+        const bool alike = exists("sss/shot0041.bmp");  // what the folder says
+        EXPECT_EQ(next_shot_number("sss"), alike ? 42 : 0) << name;
+        reset_screenshots();
+        testing::internal::CaptureStderr();
+        const shot_result result = screenshot_pass(true, shot, frame);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, SHOT_SAVED) << name << ": " << err;
+        EXPECT_EQ(err, "") << name;
+        EXPECT_EQ(read_bytes(alike ? "sss/shot0042.bmp" : "sss/shot0000.bmp").size(), SHOT_BYTES) << name;
+        EXPECT_EQ(read_bytes(std::string("sss/") + name), "theirs") << name;
+    }
+}
+
 // A shot never replaces anything and never writes through a symbolic link:
 // a number in use (another game's shot, a link planted there, a folder) is
 // passed over for the first number past the highest.
