@@ -124,12 +124,13 @@ long long next_shot_number(const std::string &where)
         return 0;
     long long highest = -1;
     for (const std::string &entry : names) {
-        const char *name = entry.c_str();
-        if (std::strncmp(name, "shot", 4) != 0)
+        // Named as the folder matches names: where it takes SHOT0041.BMP for
+        // shot0041.bmp, that is a shot too.
+        if (!same_name(entry.substr(0, 4), "shot"))
             continue;
-        const char *digits = name + 4;
+        const char *digits = entry.c_str() + 4;
         size_t n = std::strspn(digits, "0123456789");
-        if (n < 4 || n > 10 || std::strcmp(digits + n, ".bmp") != 0)
+        if (n < 4 || n > 10 || !same_name(digits + n, ".bmp"))
             continue;
         long long number = std::atoll(std::string(digits, n).c_str());
         if (number > highest)

@@ -122,4 +122,10 @@ int create_temporary_file(std::string *name_template);
 // them); false when it cannot be read.
 bool folder_names(const std::string &folder, std::vector<std::string> *names);
 
+// Whether two names (or the same part of two names) are one name to the
+// system's folders: byte for byte on POSIX systems; on Windows capitals and
+// small letters alike, as its folders take them (SHOT0001.BMP is the name
+// shot0001.bmp).
+bool same_name(const std::string &a, const std::string &b);
+
 #endif

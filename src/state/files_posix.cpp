@@ -200,6 +200,8 @@ int create_temporary_file(std::string *name_template)
     return fd;
 }
 
+bool same_name(const std::string &a, const std::string &b) { return a == b; }
+
 bool folder_names(const std::string &folder, std::vector<std::string> *names)
 {
     DIR *dir = opendir(folder.c_str());

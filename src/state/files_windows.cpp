@@ -352,3 +352,12 @@ bool folder_names(const std::string &folder, std::vector<std::string> *names)
     FindClose(h);
     return true;
 }
+
+bool same_name(const std::string &a, const std::string &b)
+{
+    // Ordinal, letter case aside: the way the file system matches names,
+    // whatever the player's language.
+    const std::wstring wide_a = wide_path(a), wide_b = wide_path(b);
+    return CompareStringOrdinal(wide_a.data(), (int)wide_a.size(), wide_b.data(), (int)wide_b.size(), TRUE) ==
+           CSTR_EQUAL;
+}

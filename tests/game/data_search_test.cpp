@@ -1,20 +1,23 @@
 // Finding the game's files: the places are tried in their order (--data,
 // $GLOWMITES_DATA, the working folder, the installed folder, beside the
 // program), the first that holds the files wins, a named place passed over is
-// said, and when none holds them one line lists every place tried.
+// said, and when none holds them one line lists every place tried.  The
+// places lie in a folder named beyond ASCII, as players' folders are; and
+// the running program finds its own folder, whatever that is named.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/data_search.h"
 #include "state/files.h"
+#include "state/whole_file.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/scratch.h"
 
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,10 +25,10 @@ class DataSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = scratch.path();
-        for (const char *d : {"opt", "env", "work", "prog", "prog/data", "empty"})
-            mkdir((root + "/" + d).c_str(), 0755);
-        ASSERT_EQ(chdir((root + "/work").c_str()), 0);
+        root = scratch.path() + "/dane \xc5\xbc\xc3\xb3\xc5\x82w \xe3\x83\x9b\xe3\x82\xbf\xe3\x83\xab";  // żółw ホタル
+        for (const char *d : {"", "/opt", "/env", "/work", "/prog", "/prog/data", "/empty"})
+            ASSERT_TRUE(fs::create_directory(fs::u8path(root + d))) << d;
+        fs::current_path(fs::u8path(root + "/work"));
     }
     void TearDown() override
     {
@@ -33,9 +36,7 @@ protected:
     }
     void mark(const std::string &folder)
     {
-        std::FILE *f = std::fopen((root + "/" + folder + "/level1_c.bmp").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
+        ASSERT_EQ(write_whole_file(root + "/" + folder + "/level1_c.bmp", {}, FILE_NEW), 0) << folder;
     }
     std::string find(std::string *err)
     {
@@ -63,7 +64,7 @@ TEST_F(DataSearch, TheFirstPlaceHoldingTheFilesWins)
     };
     for (const case_ &c : cases) {
         for (const char *d : {"opt", "env", "work", "prog/data"})
-            std::remove((root + "/" + d + "/level1_c.bmp").c_str());
+            fs::remove(fs::u8path(root + "/" + d + "/level1_c.bmp"));
         for (const char *d : c.marked)
             mark(d);
         std::string err;
@@ -89,14 +90,16 @@ TEST_F(DataSearch, FilesInTheWorkingFolderAreNamedBare)
 TEST_F(DataSearch, NoPlaceHoldingTheFilesIsOneLineListingThemAll)
 {
     // A folder named level1_c.bmp is not the file.
-    mkdir((root + "/opt/level1_c.bmp").c_str(), 0755);
+    ASSERT_TRUE(fs::create_directory(fs::u8path(root + "/opt/level1_c.bmp")));
     std::string err;
     EXPECT_EQ(find(&err), "none");
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-    for (const char *place : {"/opt (--data)", "/env ($GLOWMITES_DATA)", "/work (the working folder)",
-                              "/prog/data (beside the program)"})
-        EXPECT_NE(err.find(root + place), std::string::npos) << place << "\n" << err;
+    // The working folder is named as the system names it.
+    const std::string working = fs::current_path().u8string();
+    for (const std::string &place : {root + "/opt (--data)", root + "/env ($GLOWMITES_DATA)",
+                                     working + " (the working folder)", root + "/prog/data (beside the program)"})
+        EXPECT_NE(err.find(place), std::string::npos) << place << "\n" << err;
     EXPECT_NE(err.find("level1_c.bmp"), std::string::npos);
 }
 
@@ -110,6 +113,42 @@ TEST_F(DataSearch, UnsetPlacesAreNotTried)
     places = data_places("", "", "/opt/game/games");
     EXPECT_EQ(places[0].how, "the working folder");
     EXPECT_EQ(places.back().folder, "/opt/game/games/data");
+}
+
+// The place "beside the program" is looked for where the program is: its
+// folder holds it.
+TEST(RunningProgram, ItsFolderHoldsIt)
+{
+    const std::string dir = running_program_dir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_TRUE(fs::u8path(dir).is_absolute()) << dir;
+    std::string why;
+    EXPECT_TRUE(is_plain_file((dir + "/" GLOW_TEST_PROGRAM).c_str(), &why)) << dir << ": " << why;
+}
+
+// A copy of this program in a folder of any name (a space, letters beyond
+// ASCII) finds its own folder there: the copy runs the case above, and its
+// report (in the working folder) says that it did and that it passed.
+TEST(RunningProgram, ACopyInAFolderOfAnyNameFindsItsFolder)
+{
+    const std::string program = running_program_dir() + "/" GLOW_TEST_PROGRAM;
+    const char *const names[] = {
+        "plain", "with space",
+        "gl\xc3\xbchw\xc3\xbcrmchen \xe3\x83\x9b\xe3\x82\xbf\xe3\x83\xab ",  // glühwürmchen ホタル
+    };
+    for (const char *name : names) {
+        const std::string copy = new_scratch_subfolder(name) + "/" GLOW_TEST_PROGRAM;
+        std::error_code failed;
+        ASSERT_TRUE(fs::copy_file(fs::u8path(program), fs::u8path(copy), failed)) << copy << ": " << failed.message();
+        fs::remove("copy.xml");
+        EXPECT_EQ(run_program(copy, {"--gtest_filter=RunningProgram.ItsFolderHoldsIt", "--gtest_brief=1",
+                                     "--gtest_output=xml:copy.xml"}),
+                  0)
+            << copy;
+        const std::string report = read_bytes("copy.xml");
+        EXPECT_NE(report.find("<testcase name=\"ItsFolderHoldsIt\""), std::string::npos) << copy << "\n" << report;
+        EXPECT_EQ(report.find("<failure"), std::string::npos) << copy << "\n" << report;
+    }
 }
 
 }  // namespace

@@ -3,17 +3,22 @@
 // save_bmp would write them; numbers continue after the folder's highest and
 // a shot never replaces or writes through anything; a failed write leaves no
 // file, stops the shots until S is pressed again and stops the frames for
-// good; every reason is said once.
+// good; every reason is said once.  The cases with symbolic links, /sys and
+// a folder's permission mode are POSIX's, and Linux's alone.
 #include <allegro.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,8 @@
 #include "support/file_bytes.h"
 #include "support/headless.h"
 #include "support/scratch.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,25 +62,25 @@ ssize_t write_to_fake_disk(int fd, const void *bytes, size_t count)
 const long long ROOMY = 1LL << 40;
 
 // The names in a folder, sorted (none when it is not a folder).
-std::vector<std::string> names_in(const char *folder)
+std::vector<std::string> names_in(const std::string &folder)
 {
     std::vector<std::string> names;
-    DIR *dir = opendir(folder);
-    while (struct dirent *entry = dir ? readdir(dir) : nullptr) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        closedir(dir);
+    std::error_code failed;
+    for (fs::directory_iterator entry(fs::u8path(folder), failed), end; !failed && entry != end;
+         entry.increment(failed))
+        names.push_back(entry->path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool exists(const std::string &path)
+// Whether anything is there (a symbolic link itself too).
+bool exists(const std::string &path) { return fs::exists(fs::symlink_status(fs::u8path(path))); }
+
+// Makes folder anew, empty (and the folders above it).
+void fresh_folder(const std::string &folder)
 {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
+    fs::remove_all(fs::u8path(folder));
+    fs::create_directories(fs::u8path(folder));
 }
 
 // Each test runs in a fresh temporary working folder, its writes going
@@ -162,13 +169,15 @@ TEST_F(Screenshot, AFolderThatCannotBeMadeIsNamedWithTheRealReason)
     std::vector<case_> cases = {
         {"blocker", "blocker is a file, not a folder"},
         {"blocker/glowmites/sss", "blocker is a file, not a folder"},
-        // Nobody makes folders in /sys, root neither.
-        {"/sys/glowmites-test/sss", "cannot create the folder /sys/glowmites-test: "},
     };
+#ifndef _WIN32  // POSIX's: /sys, and a folder's permission mode against the effective user
+    // Nobody makes folders in /sys, root neither.
+    cases.push_back({"/sys/glowmites-test/sss", "cannot create the folder /sys/glowmites-test: "});
     if (geteuid() != 0) {
         ASSERT_EQ(mkdir("locked", 0555), 0);
         cases.push_back({"locked/glowmites/sss", "cannot create the folder locked/glowmites: Permission denied"});
     }
+#endif
     for (const case_ &c : cases) {
         std::string why;
         EXPECT_EQ(save_screenshot(shot, frame, c.folder, 3, &why), -1) << c.folder;
@@ -198,18 +207,58 @@ TEST_F(Screenshot, NumbersContinueAfterTheHighestShotInTheFolder)
         {{"shot2147483647.bmp"}, 2147483648LL},  // none left
     };
     for (const case_ &c : cases) {
-        ASSERT_EQ(std::system("rm -rf sss && mkdir sss"), 0);
+        fresh_folder("sss");
         for (const char *name : c.present)
             ASSERT_EQ(write_bytes(std::string("sss/") + name, ""), 0);
         EXPECT_EQ(next_shot_number("sss"), c.next) << (c.present.empty() ? "" : c.present[0]);
     }
 
-    ASSERT_EQ(std::system("rm -rf sss && mkdir sss && touch sss/shot0041.bmp"), 0);
-    reset_screenshots();
-    for (int i = 0; i < 3; i++)
-        ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
-    EXPECT_EQ(names_in("sss"),
-              (std::vector<std::string>{"shot0041.bmp", "shot0042.bmp", "shot0043.bmp", "shot0044.bmp"}));
+    // The run's shots in the folder the game chooses (sss), and in one asked
+    // for with a name beyond ASCII.
+    const char *const asked[] = {"", "zrzuty \xc5\xbc\xc3\xb3\xc5\x82w/\xe3\x83\x9b\xe3\x82\xbf\xe3\x83\xab"};
+    for (const char *folder : asked) {
+        const std::string where = *folder ? folder : "sss";
+        fresh_folder(where);
+        ASSERT_EQ(write_bytes(where + "/shot0041.bmp", ""), 0);
+        reset_screenshots();
+        choose_screenshot_folder(folder);
+        testing::internal::CaptureStderr();
+        std::vector<shot_result> results;
+        for (int i = 0; i < 3; i++)
+            results.push_back(screenshot_pass(true, shot, frame));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(results, (std::vector<shot_result>{SHOT_SAVED, SHOT_SAVED, SHOT_SAVED})) << where;
+        EXPECT_EQ(names_in(where),
+                  (std::vector<std::string>{"shot0041.bmp", "shot0042.bmp", "shot0043.bmp", "shot0044.bmp"}))
+            << where;
+    }
+}
+
+// A name the folder takes for a shot's is counted as that shot: where names
+// are alike in capitals and small letters (Windows), SHOT0041.BMP is the
+// name shot0041.bmp, and the run goes on after it rather than trying every
+// number below it, which the folder would refuse one by one.
+TEST_F(Screenshot, ANameTheFolderTakesForAShotsCountsAsThatShot)
+{
+    const char *const names[] = {"SHOT0041.BMP", "Shot0041.Bmp", "shot0041.BMP"};
+    for (const char *name : names) {
+        fresh_folder("sss");
+        for (int number = 0; number <= 41; number++) {
+            char shot_name[32];
+            std::snprintf(shot_name, sizeof shot_name, "sss/%.4s%04d%s", name, number, name + 8);
+            ASSERT_EQ(write_bytes(shot_name, "theirs"), 0);
+        }
+        const bool alike = exists("sss/shot0041.bmp");  // what the folder says
+        EXPECT_EQ(next_shot_number("sss"), alike ? 42 : 0) << name;
+        reset_screenshots();
+        testing::internal::CaptureStderr();
+        const shot_result result = screenshot_pass(true, shot, frame);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, SHOT_SAVED) << name << ": " << err;
+        EXPECT_EQ(err, "") << name;
+        EXPECT_EQ(read_bytes(alike ? "sss/shot0042.bmp" : "sss/shot0000.bmp").size(), SHOT_BYTES) << name;
+        EXPECT_EQ(read_bytes(std::string("sss/") + name), "theirs") << name;
+    }
 }
 
 // A shot never replaces anything and never writes through a symbolic link:
@@ -217,6 +266,9 @@ TEST_F(Screenshot, NumbersContinueAfterTheHighestShotInTheFolder)
 // passed over for the first number past the highest.
 TEST_F(Screenshot, AShotNeverReplacesAnythingNorFollowsALink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links are POSIX's here: Windows makes them only with a privilege, Wine not at all";
+#else
     ASSERT_EQ(mkdir("sss", 0755), 0);
     ASSERT_EQ(write_bytes("sss/shot0003.bmp", "theirs"), 0);
     ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED);
@@ -238,6 +290,57 @@ TEST_F(Screenshot, AShotNeverReplacesAnythingNorFollowsALink)
     EXPECT_EQ(read_bytes("sss/shot0009.bmp").size(), SHOT_BYTES);
     EXPECT_EQ(read_bytes("sss/shot0010.bmp").size(), SHOT_BYTES);
     EXPECT_EQ(names_in("sss").size(), 8u);
+#endif
+}
+
+// Whatever holds the number a run goes on with (another game's shot, a
+// folder, a file nobody may write) is really tried, found taken, left as it
+// is, and the shot goes past the highest number there.
+TEST_F(Screenshot, ANumberTakenByAnythingIsPassedOverAndLeftAsItIs)
+{
+    enum taker { A_FILE, A_FOLDER, A_READ_ONLY_FILE };
+    struct case_ {
+        const char *what;
+        taker kind;
+    };
+    const case_ cases[] = {
+        {"another game's shot", A_FILE},
+        {"a folder", A_FOLDER},
+        {"a read-only file", A_READ_ONLY_FILE},
+    };
+    const fs::path taken = fs::u8path("sss/shot0001.bmp");
+    for (const case_ &c : cases) {
+        fresh_folder("sss");
+        reset_screenshots();
+        ASSERT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED) << c.what;
+        // Taken after the run counted: the number it tries next, and a
+        // higher one by another game.
+        if (c.kind == A_FOLDER) {
+            ASSERT_TRUE(fs::create_directory(taken));
+        } else {
+            ASSERT_EQ(write_bytes(taken.u8string(), c.what), 0);
+        }
+        if (c.kind == A_READ_ONLY_FILE) {
+            fs::permissions(taken, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            ASSERT_EQ(fs::status(taken).permissions() & fs::perms::owner_write, fs::perms::none);
+        }
+        ASSERT_EQ(write_bytes("sss/shot0003.bmp", "theirs"), 0);
+
+        EXPECT_EQ(screenshot_pass(true, shot, frame), SHOT_SAVED) << c.what;
+        EXPECT_EQ(names_in("sss"),
+                  (std::vector<std::string>{"shot0000.bmp", "shot0001.bmp", "shot0003.bmp", "shot0004.bmp"}))
+            << c.what;
+        EXPECT_EQ(read_bytes("sss/shot0004.bmp").size(), SHOT_BYTES) << c.what;
+        EXPECT_EQ(read_bytes("sss/shot0003.bmp"), "theirs") << c.what;
+        if (c.kind == A_FOLDER) {
+            EXPECT_TRUE(fs::is_directory(taken)) << c.what;
+        } else {
+            EXPECT_EQ(read_bytes(taken.u8string()), c.what);
+        }
+        if (c.kind == A_READ_ONLY_FILE)
+            fs::permissions(taken, fs::perms::owner_write, fs::perm_options::add);  // so that it can be removed
+    }
 }
 
 // Past shot2147483647 there is no number left: that is said once and the
@@ -257,7 +360,7 @@ TEST_F(Screenshot, ShotsEndAtTheTopOfTheNumbers)
     };
     const bool held[] = {true, true, false, true};
     for (const case_ &c : cases) {
-        ASSERT_EQ(std::system("rm -rf sss && mkdir sss"), 0);
+        fresh_folder("sss");
         ASSERT_EQ(write_bytes(std::string("sss/") + c.present, "theirs"), 0);
         reset_screenshots();
         testing::internal::CaptureStderr();
@@ -353,9 +456,11 @@ TEST_F(Screenshot, AFolderInTheWayStopsTheShotsUntilSIsPressedAgain)
 // the name: a symbolic link there is removed, never written through.
 TEST_F(Screenshot, FramesReplaceTheirNamesakesButNeverFollowALink)
 {
-    ASSERT_EQ(mkdir("frames", 0755), 0);
+    fresh_folder("frames");
     ASSERT_EQ(write_bytes("victim", "keep"), 0);
+#ifndef _WIN32  // symbolic links are POSIX's here: Windows makes them only with a privilege
     ASSERT_EQ(symlink("../victim", "frames/frame000003.bmp"), 0);
+#endif
     ASSERT_EQ(write_bytes("frames/frame000004.bmp", "an earlier run's"), 0);
     std::vector<unsigned char> expected;
     ASSERT_TRUE(bmp_bytes(frame, &expected));
@@ -363,9 +468,7 @@ TEST_F(Screenshot, FramesReplaceTheirNamesakesButNeverFollowALink)
         EXPECT_TRUE(write_replay_frame("frames", pass, frame)) << pass;
     EXPECT_EQ(read_bytes("victim"), "keep");
     for (const char *name : {"frames/frame000003.bmp", "frames/frame000004.bmp", "frames/frame000005.bmp"}) {
-        struct stat st;
-        ASSERT_EQ(lstat(name, &st), 0) << name;
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(fs::symlink_status(fs::u8path(name)).type(), fs::file_type::regular) << name;
         EXPECT_EQ(read_bytes(name), std::string(expected.begin(), expected.end())) << name;
     }
     EXPECT_FALSE(frames_failed());
@@ -390,7 +493,7 @@ TEST_F(Screenshot, AFrameThatCannotBeWrittenEndsTheFrames)
     };
     for (const case_ &c : cases) {
         reset_screenshots();
-        ASSERT_EQ(std::system("rm -rf frames"), 0);
+        fs::remove_all("frames");
         testing::internal::CaptureStderr();
         disk = {ROOMY, 0, 0};
         std::vector<bool> written;

@@ -1,21 +1,29 @@
 // The player's pictures folder as user-dirs.dirs names it: "$HOME/..." and
 // absolute paths, quoting and escapes, comments, the last line counting, a
 // folder turned off (the home itself) and forms not understood; and the
-// folder a run's screenshots go to.
+// folder a run's screenshots go to.  Those are the XDG rules, Linux's; on
+// Windows the pictures folder is the shell's, and a run's shots go there.
 #include "game/user_folders.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "state/files.h"
 #include "game/screenshots.h"
+#include "support/environment.h"
+#include "support/file_bytes.h"
 #include "support/scratch.h"
+
+namespace fs = std::filesystem;
 
 TEST(UserFolders, PicturesFolderFromUserDirs)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "user-dirs.dirs is the XDG desktops' file: Windows' pictures folder is the shell's";
+#endif
     struct lookup {
         const char *text, *pictures;
     };
@@ -54,9 +62,13 @@ TEST(UserFolders, PicturesFolderFromUserDirs)
 // data folder's.
 TEST(UserFolders, ScreenshotFolderOfARun)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "it moves the XDG folders (HOME, XDG_DATA_HOME, user-dirs.dirs), which Windows has not: "
+                    "UserFolders.ShotsOfARunStartedElsewhereGoToTheShellsPictures is Windows'";
+#endif
     scratch_folder here;
     const std::string home = here.path() + "/home";
-    ASSERT_EQ(std::system(("mkdir -p " + home + "/.config").c_str()), 0);
+    fs::create_directories(fs::u8path(home + "/.config"));
     struct where {
         const char *data;   // the data folder; "." is the working folder by its path
         const char *asked;  // --screenshots
@@ -71,16 +83,14 @@ TEST(UserFolders, ScreenshotFolderOfARun)
         {"/nowhere", "mine", true, "mine"},
         {"", "mine", false, "mine"},
     };
-    const char *old_home = std::getenv("HOME");
-    std::string keep_home = old_home ? old_home : "";
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    scoped_environment moved_home("HOME", home.c_str());
+    scoped_environment no_config_home("XDG_CONFIG_HOME", nullptr);
+    scoped_environment moved_data_home("XDG_DATA_HOME", (home + "/data").c_str());
     for (const where &c : cases) {
         std::string dirs = home + "/.config/user-dirs.dirs";
-        std::remove(dirs.c_str());
+        fs::remove(fs::u8path(dirs));
         if (c.pictures) {
-            ASSERT_EQ(std::system(("echo 'XDG_PICTURES_DIR=\"$HOME/Pics\"' > " + dirs).c_str()), 0);
+            ASSERT_EQ(write_bytes(dirs, "XDG_PICTURES_DIR=\"$HOME/Pics\"\n"), 0);
         }
         set_data_folder(std::string(c.data) == "." ? here.path().c_str() : c.data);
         reset_screenshots();
@@ -89,7 +99,60 @@ TEST(UserFolders, ScreenshotFolderOfARun)
     }
     set_data_folder(nullptr);
     reset_screenshots();
-    unsetenv("XDG_DATA_HOME");
-    if (old_home)
-        setenv("HOME", keep_home.c_str(), 1);
 }
+
+#ifdef _WIN32
+// On Windows: the pictures folder is the shell's (FOLDERID_Pictures), and a
+// run takes its shots to sss when started from the game's folder (however
+// that is spelt: Windows names are alike in capitals and small letters, and
+// either separator), else to the pictures folder's glowmites.  Under Wine the
+// test prefix's Pictures folder is its own home, in the build folder.
+TEST(UserFolders, ShotsOfARunStartedElsewhereGoToTheShellsPictures)
+{
+    const std::string pictures = user_pictures_folder();
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_TRUE(fs::u8path(pictures).is_absolute()) << pictures;
+    EXPECT_TRUE(fs::is_directory(fs::u8path(pictures))) << pictures;
+    const fs::path ours = fs::u8path(pictures) / "glowmites";
+    const bool ours_was_there = fs::exists(ours);
+
+    scratch_folder here;
+    const std::string game = here.path() + "\\gra \xc5\xbc\xc3\xb3\xc5\x82w";  // gra żółw
+    const std::string elsewhere = here.path() + "\\elsewhere";
+    ASSERT_TRUE(fs::create_directory(fs::u8path(game)));
+    ASSERT_TRUE(fs::create_directory(fs::u8path(elsewhere)));
+    fs::current_path(fs::u8path(game));
+    std::string spelt_otherwise = game;
+    for (char &c : spelt_otherwise)
+        c = c == '\\' ? '/' : (char)std::toupper((unsigned char)c);  // the letters beyond ASCII as they are
+
+    struct where {
+        std::string data;   // the data folder
+        const char *asked;  // --screenshots
+        fs::path folder;
+    };
+    const where cases[] = {
+        {"", "", "sss"},               // the game's files in the working folder
+        {game, "", "sss"},             // the working folder by its path
+        {spelt_otherwise, "", "sss"},  // the same in capitals, with the other separator
+        {elsewhere, "", ours},         // started from another folder
+        {elsewhere, "mine", "mine"},   // asked for
+    };
+    for (const where &c : cases) {
+        set_data_folder(c.data.c_str());
+        reset_screenshots();
+        choose_screenshot_folder(c.asked);
+        testing::internal::CaptureStderr();
+        const fs::path folder = fs::u8path(screenshot_folder());
+        testing::internal::GetCapturedStderr();
+        // Compared as paths: the separators in it are not the point here.
+        EXPECT_EQ(folder, c.folder) << c.data << " " << c.asked;
+    }
+    EXPECT_TRUE(fs::is_directory(ours));
+    set_data_folder(nullptr);
+    reset_screenshots();
+    fs::current_path(fs::u8path(here.path()));
+    if (!ours_was_there)
+        fs::remove(ours);
+}
+#endif

@@ -197,6 +197,33 @@ TEST(Files, PlacesAreToldApart)
         EXPECT_EQ(file_name_start(s.path), s.name_at) << s.path;
 }
 
+// Two names are one name exactly when the folder takes them for one: the
+// file written under the first is read under the second (on Windows
+// capitals and small letters alike, letters beyond ASCII too).
+TEST(Files, NamesAreOneWhenTheFolderTakesThemForOne)
+{
+    const std::string folder = new_scratch_subfolder("alike");
+    struct pair {
+        const char *written, *other;
+    };
+    const pair pairs[] = {
+        {"Shot0001.Bmp", "Shot0001.Bmp"},
+        {"Shot0001.Bmp", "shot0001.bmp"},
+        {"Shot0001.Bmp", "SHOT0001.BMP"},
+        {"Shot0001.Bmp", "shot0002.bmp"},
+        {"Shot0001.Bmp", "Shot0001"},
+        {"\xc5\xbb\xc3\xb3\xc5\x82w.bmp", "\xc5\xbc\xc3\x93\xc5\x81W.BMP"},  // Żółw.bmp, żÓŁW.BMP
+        {"\xc5\xbb\xc3\xb3\xc5\x82w.bmp", "Zolw.bmp"},
+    };
+    for (const pair &p : pairs) {
+        const std::string written = folder + "/" + p.written;
+        if (content(written) == "<none>") {
+            ASSERT_EQ(write_whole_file(written, bytes_of(p.written), FILE_NEW), 0) << p.written;
+        }
+        EXPECT_EQ(same_name(p.written, p.other), content(folder + "/" + p.other) == p.written) << p.other;
+    }
+}
+
 TEST(Files, BytesInMemoryReadThroughAllegro)
 {
     start_headless_allegro();

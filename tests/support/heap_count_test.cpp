@@ -1,7 +1,8 @@
 // The heap counter itself: the leak checks of the loaders, the music
 // streams and the long game are only as good as its counts, in the normal
-// build (our malloc family in front of the C library's) and under
-// AddressSanitizer (its allocator's hooks).  Every way of taking a block adds
+// build (our malloc family in front of the C library's), under
+// AddressSanitizer (its allocator's hooks) and on Windows (the C library's
+// heap walked).  Every way of taking a block adds
 // one and at least the bytes asked for, every way of giving one back takes
 // them away, and a block that moves is still one, of its new size.
 #include <gtest/gtest.h>
