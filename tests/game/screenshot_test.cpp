@@ -73,6 +73,17 @@ std::vector<std::string> names_in(const std::string &folder)
     return names;
 }
 
+// A message as the game says it: the shot paths written "sss/..." here are
+// joined with the system's own separator there (sss\shot0000.bmp on Windows).
+std::string as_said(const char *text)
+{
+    std::string said = text;
+    const std::string written = "sss/", joined = path_in("sss", "");
+    for (size_t at = said.find(written); at != std::string::npos; at = said.find(written, at + joined.size()))
+        said.replace(at, written.size(), joined);
+    return said;
+}
+
 // Whether anything is there (a symbolic link itself too).
 bool exists(const std::string &path) { return fs::exists(fs::symlink_status(fs::u8path(path))); }
 
@@ -420,7 +431,7 @@ TEST_F(Screenshot, AFailedWriteStopsTheShotsUntilSIsPressedAgain)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(disk.writes, s.writes) << "step " << n;
         if (*s.said) {
-            EXPECT_NE(err.find(s.said), std::string::npos) << "step " << n << ": " << err;
+            EXPECT_NE(err.find(as_said(s.said)), std::string::npos) << "step " << n << ": " << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "step " << n << ": " << err;
         } else {
             EXPECT_EQ(err, "") << "step " << n;
@@ -447,7 +458,7 @@ TEST_F(Screenshot, AFolderInTheWayStopsTheShotsUntilSIsPressedAgain)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(results, (std::vector<shot_result>{SHOT_FAILED, SHOT_NONE, SHOT_NONE, SHOT_NONE, SHOT_NONE, SHOT_NONE,
                                                  SHOT_SAVED}));
-    EXPECT_NE(err.find("sss/shot0000.bmp: sss is a file, not a folder"), std::string::npos) << err;
+    EXPECT_NE(err.find(as_said("sss/shot0000.bmp: sss is a file, not a folder")), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(names_in("sss"), (std::vector<std::string>{"shot0000.bmp"}));
 }
