@@ -74,6 +74,14 @@ def prefix_user_folder(*parts):
     return os.path.join(users, user, *parts)
 
 
+def linux_timedemo(name, record, frames):
+    """The Linux program's timedemo of a replay, its frames into frames."""
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)  # the timedemo needs no display
+    return subprocess.run([os.path.join(LINUX_BIN, "glowmites-" + name), "--data", DATA, "--replay", record,
+                           "--timedemo", "--frames", frames], env=env, capture_output=True, timeout=DEADLINE * 3)
+
+
 def golden_header(route):
     """(passes, ticks, frames hash) the Linux build recorded for a route."""
     with open(os.path.join(GOLDEN, route + ".hashes")) as f:
@@ -192,11 +200,7 @@ class Window(XvfbTest):
         # The same console, line for line, as the Linux game's that recorded it.
         self.assertEqual(game.stdout(), linux_console)
         on_linux = os.path.join(self.work, "linux")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-" + name), "--data", DATA, "--replay", record,
-                               "--timedemo", "--frames", on_linux], env=env, capture_output=True,
-                              timeout=DEADLINE * 3)
+        done = linux_timedemo(name, record, on_linux)
         self.assertEqual(done.returncode, 0, done.stderr)
         frames = sorted(os.listdir(on_linux))
         self.assertEqual(len(frames), len(passes))
@@ -268,11 +272,7 @@ class Live(XvfbTest):
         self.assertNotIn("ends early", game.stderr())
         _, passes = replays.read_replay(record)
         frames = os.path.join(self.work, "linux")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-" + name), "--data", DATA, "--replay", record,
-                               "--timedemo", "--frames", frames], env=env, capture_output=True,
-                              timeout=DEADLINE * 3)
+        done = linux_timedemo(name, record, frames)
         err = done.stderr.decode(errors="replace")
         self.assertEqual(done.returncode, 0, err)
         self.assertEqual(replays.shots_against_frames(sss, frames, passes), [])
