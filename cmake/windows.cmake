@@ -39,13 +39,13 @@ glow_windows_library(PkgConfig::VORBISFILE LIBS vorbisfile vorbis ogg)
 # mpg123 opens files by their wide names through shlwapi.
 glow_windows_library(PkgConfig::MPG123 LIBS mpg123 SYSTEM shlwapi)
 
-# The camera's capture (src/camera links this name, which on Linux is
-# OpenCV's capture libraries): Media Foundation's source reader and the
-# COM it runs on.  Import libraries add a DLL to a program only when it
-# calls into it directly; a capture that loads Media Foundation at run time
-# (so that Windows editions without it still play) uses only their GUIDs.
-add_library(glow_opencv INTERFACE)
-target_link_libraries(glow_opencv INTERFACE mfplat mfreadwrite mf mfuuid strmiids ole32 oleaut32 uuid)
+# The camera's capture (src/platform/windows/capture.cpp): Media
+# Foundation's source reader and the COM it runs on.  Import libraries add
+# a DLL to a program only when it calls into it directly; a capture that
+# loads Media Foundation at run time (so that Windows editions without it
+# still play) uses only their GUIDs.
+add_library(glow_media_foundation INTERFACE)
+target_link_libraries(glow_media_foundation INTERFACE mfplat mfreadwrite mf mfuuid strmiids ole32 oleaut32 uuid)
 
 # The unit tests run under Wine, in the build's own Wine prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_SOURCE_DIR}/tests/windows/wine_run.sh)

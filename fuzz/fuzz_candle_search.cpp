@@ -12,7 +12,7 @@
 // 1-2 and 3-4 the width and height (little-endian, 1 to 2048 each, at most
 // 1920x1080 pixels in all); bytes 5-6 the scroll position (signed); then
 // the pixels, repeated as often as the picture needs them.
-#include "camera/camera_picture.h"  // OpenCV before Allegro
+#include "platform/opencv/camera_picture.h"  // OpenCV before Allegro
 
 #include "common.h"
 
@@ -21,9 +21,9 @@
 #include <cstring>
 #include <vector>
 
+#include "state/state.h"
 #include "camera/camera.h"
 #include "camera/reference_finder.h"
-#include "state/state.h"
 
 enum { HEADER = 7, MOST_PIXELS = 1920 * 1080, MOST_SIDE = 2048 };
 

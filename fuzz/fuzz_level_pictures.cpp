@@ -13,9 +13,9 @@
 
 #include <cstring>
 
+#include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/light.h"
-#include "state/state.h"
 
 // Every element of the picture's arrays as load_hd promises it: the texels
 // and normals of the picture, zero outside it, normals as cross() makes them;

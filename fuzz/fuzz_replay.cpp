@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "state/input.h"
-#include "state/replay.h"
 #include "state/state.h"
+#include "platform/capture.h"
+#include "record/input.h"
+#include "record/replay.h"
 
 static std::vector<uint8_t> file_bytes(const std::string &path)
 {

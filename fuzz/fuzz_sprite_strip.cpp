@@ -12,8 +12,8 @@
 
 #include <allegro.h>
 
-#include "lit/hd_sprite.h"
 #include "state/state.h"
+#include "lit/hd_sprite.h"
 
 // The frame as render_hd_sprite promises it: the mask colour where the strip
 // is transparent (outside it too), elsewhere colours no brighter than the

@@ -1,39 +1,83 @@
-"""The source folders are layers: each includes only from itself and the
-folders below it, so nothing below the program (src/game) reaches up into
-it.  The ground, src/state, includes no other folder of the game.  Inside a
-folder the files use each other one way only: when a.cpp or a.h includes
-b.h, neither b.cpp nor b.h includes a.h.  Includes come in one order: the
-file's own header, system headers, then the game's by layer from the
-ground up."""
+"""The source folders are layers (src/layers.txt): each includes only from
+itself and the layers it builds on, so nothing reaches up into a layer above
+it.  What differs between systems lives in src/platform alone: no file
+elsewhere is named for a system or asks which system it is built for, and a
+system's folder there (src/platform/systems.txt) includes no other
+system's.  Inside a folder the files use each other one way only: when a.cpp
+or a.h includes b.h, neither b.cpp nor b.h includes a.h.  Includes come in
+one order: the file's own header, system headers, then the game's by layer
+from the ground up.  HACKING.md shows the layers as layers.txt has them."""
 
 import os
 import re
 import unittest
 
-SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+SRC = os.path.join(ROOT, "src")
+PLATFORM = os.path.join(SRC, "platform")
 
-# What each folder may include besides itself.
-BELOW = {
-    "state": set(),
-    "lit": {"state"},
-    "text": {"lit", "state"},
-    "sound": {"state"},
-    "camera": {"state"},
-    "draw": {"lit", "text", "state"},
-    "levels": {"lit", "text", "sound", "state"},
-    "game": {"lit", "text", "sound", "camera", "draw", "levels", "state"},
-}
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
-INCLUDE_OF = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([a-z_0-9]+)\.h"', re.M)
+def read_lists(path):
+    """[(name, [names after its colon])] of a list file, in its order."""
+    rows = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or ":" not in line:
+                continue
+            name, rest = line.split(":", 1)
+            rows.append((name.strip(), rest.split()))
+    return rows
 
+
+LAYER_ROWS = read_lists(os.path.join(SRC, "layers.txt"))
 # The layers from the ground up: the order of the game's includes.
-LAYER_ORDER = ["state", "lit", "text", "sound", "camera", "draw", "levels", "game"]
+LAYER_ORDER = [name for name, _ in LAYER_ROWS]
+SYSTEMS = dict(read_lists(os.path.join(PLATFORM, "systems.txt")))
+# Every folder of src/platform that belongs to a system, and the stubs a
+# new port starts from.
+SYSTEM_FOLDERS = {folder for folders in SYSTEMS.values() for folder in folders} | {"null"}
+
+
+def below(layer):
+    """Every layer that layer builds on, directly or through another."""
+    direct = dict(LAYER_ROWS)
+    seen, todo = set(), list(direct[layer])
+    while todo:
+        name = todo.pop()
+        if name not in seen:
+            seen.add(name)
+            todo.extend(direct[name])
+    return seen
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
+# What asks which system a file is built for.
+SYSTEM_TEST = re.compile(
+    r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|WIN32|__linux__|__unix__|__APPLE__|__EMSCRIPTEN__|"
+    r"__MINGW32__|__MINGW64__|_MSC_VER|__CYGWIN__|__FreeBSD__)\b",
+    re.M,
+)
+# A name that says which system a file is for.
+SYSTEM_NAME = re.compile(r"(^|_)(posix|windows|win32|linux|x11|alsa|opencv|web|emscripten|null)(_|\.|$)")
 
 # The level start and the warp step call each other by design: a warp block
 # starts a level, and a level start lays out its warp blocks.
 MAY_USE_EACH_OTHER = {("levels", frozenset({"catalogue", "warp"}))}
+
+
+def source_files(folder):
+    """(path, path under src) of every .h and .cpp below folder."""
+    for top, _, names in os.walk(folder):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                path = os.path.join(top, name)
+                yield path, os.path.relpath(path, SRC).replace(os.sep, "/")
+
+
+def text_of(path):
+    with open(path) as f:
+        return f.read()
 
 
 def uses_in_folder(folder):
@@ -43,35 +87,42 @@ def uses_in_folder(folder):
         stem, ext = os.path.splitext(name)
         if ext not in (".h", ".cpp"):
             continue
-        with open(os.path.join(SRC, folder, name)) as f:
-            for included_folder, included in INCLUDE_OF.findall(f.read()):
-                if included_folder == folder and included != stem:
-                    uses.setdefault(stem, set()).add(included)
+        for included_folder, included in INCLUDE.findall(text_of(os.path.join(SRC, folder, name))):
+            included_stem = os.path.splitext(included)[0]
+            if included_folder == folder and "/" not in included and included_stem != stem:
+                uses.setdefault(stem, set()).add(included_stem)
     return uses
+
+
+def own_headers(relative):
+    """The headers a file implements: its own, and for a system's file in
+    src/platform the service header it is named after."""
+    folder, _, name = relative.rpartition("/")
+    stem = os.path.splitext(name)[0]
+    own = {"%s/%s.h" % (folder, stem)}
+    if folder.startswith("platform/"):
+        own.add("platform/%s.h" % stem)
+    return own
 
 
 class Layers(unittest.TestCase):
     def test_every_folder_is_a_known_layer(self):
         folders = {d for d in os.listdir(SRC) if os.path.isdir(os.path.join(SRC, d))}
-        self.assertEqual(folders, set(BELOW))
+        self.assertEqual(folders, set(LAYER_ORDER))
 
-    def test_a_folder_includes_only_from_the_folders_below_it(self):
+    def test_a_folder_includes_only_from_the_layers_it_builds_on(self):
         wrong = []
-        for folder, allowed in BELOW.items():
-            for top, _, names in os.walk(os.path.join(SRC, folder)):
-                for name in names:
-                    if not name.endswith((".h", ".cpp")):
-                        continue
-                    path = os.path.join(top, name)
-                    with open(path) as f:
-                        for included in INCLUDE.findall(f.read()):
-                            if included != folder and included not in allowed:
-                                wrong.append("%s includes from %s" % (os.path.relpath(path, SRC), included))
+        for layer in LAYER_ORDER:
+            allowed = below(layer) | {layer}
+            for path, relative in source_files(os.path.join(SRC, layer)):
+                for included, _ in INCLUDE.findall(text_of(path)):
+                    if included not in allowed:
+                        wrong.append("%s includes from %s" % (relative, included))
         self.assertEqual(wrong, [])
 
     def test_no_two_files_of_a_folder_use_each_other(self):
         pairs = []
-        for folder in BELOW:
+        for folder in LAYER_ORDER:
             uses = uses_in_folder(folder)
             for a, used in uses.items():
                 for b in used:
@@ -81,28 +132,69 @@ class Layers(unittest.TestCase):
 
     def test_includes_come_in_one_order(self):
         wrong = []
-        for folder in BELOW:
-            for name in sorted(os.listdir(os.path.join(SRC, folder))):
-                stem, ext = os.path.splitext(name)
-                if ext not in (".h", ".cpp"):
-                    continue
-                with open(os.path.join(SRC, folder, name)) as f:
-                    included = ANY_INCLUDE.findall(f.read())
+        for layer in LAYER_ORDER:
+            for path, relative in source_files(os.path.join(SRC, layer)):
                 ranks = []
-                for bracket, path in included:
-                    # A system's own file (process_posix.cpp, window_x11.cpp) implements
-                    # the header it is named after (process.h); so does a library's
-                    # (capture_opencv.cpp, the camera through OpenCV on Linux).
-                    own = re.sub(r"_(posix|windows|x11|alsa|opencv)$", "", stem)
-                    if path in ("%s/%s.h" % (folder, stem), "%s/%s.h" % (folder, own)):
+                own = own_headers(relative)
+                for bracket, included in ANY_INCLUDE.findall(text_of(path)):
+                    if included in own and not ranks:
                         ranks.append(0)
                     elif bracket == "<":
                         ranks.append(1)
                     else:
-                        ranks.append(2 + LAYER_ORDER.index(path.split("/")[0]))
+                        ranks.append(2 + LAYER_ORDER.index(included.split("/")[0]))
                 if ranks != sorted(ranks):
-                    wrong.append("%s/%s" % (folder, name))
+                    wrong.append(relative)
         self.assertEqual(wrong, [])
+
+
+class Systems(unittest.TestCase):
+    def test_every_platform_folder_belongs_to_a_system(self):
+        folders = {d for d in os.listdir(PLATFORM) if os.path.isdir(os.path.join(PLATFORM, d))}
+        self.assertEqual(folders, SYSTEM_FOLDERS)
+
+    def test_no_file_outside_the_platform_is_named_for_a_system(self):
+        named = []
+        for top, dirs, names in os.walk(SRC):
+            if os.path.abspath(top).startswith(os.path.abspath(PLATFORM)):
+                continue
+            for name in dirs + names:
+                if SYSTEM_NAME.search(os.path.splitext(name)[0]):
+                    named.append(os.path.relpath(os.path.join(top, name), SRC))
+        self.assertEqual(named, [])
+
+    def test_no_file_outside_the_platform_asks_which_system_it_is_for(self):
+        asking = []
+        for layer in LAYER_ORDER:
+            if layer == "platform":
+                continue
+            for path, relative in source_files(os.path.join(SRC, layer)):
+                for match in SYSTEM_TEST.finditer(text_of(path)):
+                    asking.append("%s: %s" % (relative, match.group(0).strip()))
+        self.assertEqual(asking, [])
+
+    def test_the_platform_headers_and_portable_files_name_no_system_folder(self):
+        wrong = []
+        for path, relative in source_files(PLATFORM):
+            parts = relative.split("/")
+            own_folder = parts[1] if len(parts) == 3 else None
+            for included_layer, included in INCLUDE.findall(text_of(path)):
+                if included_layer != "platform" or "/" not in included:
+                    continue
+                folder = included.split("/")[0]
+                if folder != own_folder:
+                    wrong.append("%s includes platform/%s" % (relative, included))
+        self.assertEqual(wrong, [])
+
+
+class Hacking(unittest.TestCase):
+    def test_hacking_shows_the_layers_as_layers_txt_has_them(self):
+        hacking = text_of(os.path.join(ROOT, "HACKING.md"))
+        with open(os.path.join(SRC, "layers.txt")) as f:
+            rows = [line.rstrip("\n") for line in f if ":" in line and not line.startswith("#")]
+        block = re.search(r"```\n(state:.*?)```", hacking, re.S)
+        self.assertIsNotNone(block, "HACKING.md has no block of the layers")
+        self.assertEqual(block.group(1).rstrip("\n").split("\n"), rows)
 
 
 if __name__ == "__main__":

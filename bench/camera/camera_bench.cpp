@@ -17,15 +17,23 @@
 #include <cstdlib>
 #include <thread>
 
-#include "camera/camera.h"
-#include "camera/camera_picture.h"
-#include "camera/reference_finder.h"
 #include "state/state.h"
+#include "platform/opencv/camera_picture.h"
+#include "camera/camera.h"
+#include "camera/grabber.h"
+#include "camera/reference_finder.h"
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+// The grabber on a reader of OpenCV pictures, as a camera is read.
+static void start_picture_grabber(picture_reader read, int from_file, const char *name)
+{
+    stop_picture_grabber();
+    start_fitted_grabber(fitted_reader_over(read), from_file, name);
+}
 
 namespace {
 

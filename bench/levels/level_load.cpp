@@ -17,16 +17,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "levels/catalogue.h"
-#include "levels/level_tables.h"
-#include "levels/warp.h"
+#include "state/state.h"
+#include "base/game_files.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
-#include "state/files.h"
-#include "state/state.h"
 #include "text/font_file.h"
 #include "text/narration.h"
 #include "text/text_line.h"
+#include "levels/catalogue.h"
+#include "levels/level_tables.h"
+#include "levels/warp.h"
 
 // What the game has made before its first beginlevel, as the headless replay
 // makes it (src/game/timedemo.cpp), without the program's own layer.

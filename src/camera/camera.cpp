@@ -31,8 +31,9 @@
 #include <thread>
 
 #include "state/state.h"
-#include "camera/capture.h"
+#include "platform/capture.h"
 #include "camera/grabber.h"
+#include "camera/picture_series.h"
 
 // A file source is read at the pace the camera is asked for.
 static const std::chrono::microseconds file_picture_period(1000000 / 15);
@@ -210,6 +211,8 @@ void setup_camera_source(const char *source)
 
     fitted_reader read = nullptr;
     capture_opening opened = open_capture(camera_index, from_file ? source : nullptr, name, &read);
+    if (opened == CAPTURE_SERIES)
+        opened = open_series_capture(source, &read);
     if (opened == CAPTURE_REFUSED)
         return;
     if (opened != CAPTURE_OPEN) {

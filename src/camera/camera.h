@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "state/state.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
+#include "platform/capture.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
 
 void setup_camera();    // opens the chosen camera (0) and sets its seven properties
 void find_candle();     // once per pass, camera build only
@@ -22,7 +22,6 @@ void release_camera();  // shutdown
 // The search on one 160x120 picture of 3 bytes per pixel, rows back to back:
 // sets candlesize, fmx, fmy and previews bright pixels into active_page.
 void find_candle_in(const unsigned char *data, size_t bytes);
-
 
 // Names a picture sequence ("spot%03d.bmp", or the first file of a numbered
 // series) or an MJPEG .avi file that glowmites-camera reads instead of camera

@@ -4,11 +4,7 @@
 #ifndef GLOWMITES_CAMERA_GRABBER_H
 #define GLOWMITES_CAMERA_GRABBER_H
 
-// The source's next picture: 160x120 pixels of 3 bytes (blue, green, red),
-// rows back to back, top row first; null when none came.  Valid until the
-// next call.  Runs on the grabber thread only; a reader that throws has
-// simply not delivered.
-typedef const unsigned char *(*fitted_reader)();
+#include "platform/capture.h"  // fitted_reader
 
 // Starts the grabber thread on read (stopping a running one first).  A camera
 // (from_file 0) waits inside read for its next picture; a file (from_file 1)

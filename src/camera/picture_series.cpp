@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/files.h"
-#include "camera/area_fit.h"
+#include "platform/area_fit.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -194,13 +194,6 @@ bool split_first_name(const std::string &source, picture_series *series, std::st
 
 }  // namespace
 
-bool read_bmp_picture(const char *path, std::vector<unsigned char> *pixels, int *width, int *height, std::string *why)
-{
-    std::vector<unsigned char> file;
-    bool missing = false;
-    return read_file(path, &file, why, &missing) && decode_bmp(file, pixels, width, height, why);
-}
-
 std::string series_picture_name(const picture_series &series, int n)
 {
     char number[32];
@@ -250,4 +243,30 @@ bool read_series_picture(picture_series *series, unsigned char *out, std::string
     }
     series->next++;
     return true;
+}
+
+// The series being read as the camera, and its fitted picture (the grabber
+// thread's, once it runs).
+static picture_series series;
+static unsigned char fitted[CAMERA_BYTES];
+
+static const unsigned char *read_series()
+{
+    std::string why;
+    if (read_series_picture(&series, fitted, &why))
+        return fitted;
+    if (!why.empty())
+        std::fprintf(stderr, "the camera pictures end: %s\n", why.c_str());
+    return nullptr;
+}
+
+capture_opening open_series_capture(const char *source, fitted_reader *read)
+{
+    std::string why;
+    if (!open_picture_series(source, &series, &why)) {
+        std::fprintf(stderr, "%s: %s\n", source, why.c_str());
+        return CAPTURE_NONE;
+    }
+    *read = read_series;
+    return CAPTURE_OPEN;
 }

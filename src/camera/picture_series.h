@@ -1,14 +1,14 @@
 // A numbered series of BMP pictures read as a camera, in plain C++ (for
-// systems whose capture does not come with OpenCV): named and numbered the
-// way OpenCV's picture-sequence reader names and numbers them, each picture
-// fitted to the finder's 160x120x3 by fit_picture_by_area.
+// systems whose capture reads no picture files, as OpenCV's does): named and
+// numbered the way OpenCV's picture-sequence reader names and numbers them,
+// each picture fitted to the finder's 160x120x3 by fit_picture_by_area.
 #ifndef GLOWMITES_CAMERA_PICTURE_SERIES_H
 #define GLOWMITES_CAMERA_PICTURE_SERIES_H
 
 #include <string>
 #include <vector>
 
-#include "state/state.h"  // CAMERA_BYTES
+#include "platform/capture.h"  // CAMERA_BYTES
 
 struct picture_series {
     std::string prefix, suffix;  // a picture's name is prefix, number, suffix
@@ -36,12 +36,10 @@ std::string series_picture_name(const picture_series &series, int n);
 // cannot be read (*why says why, naming the file).
 bool read_series_picture(picture_series *series, unsigned char *out, std::string *why);
 
-// Reads the BMP file path as 8-bit blue, green, red pixels, rows top first,
-// into *pixels.  Read: uncompressed 1, 4, 8 (paletted), 24 and 32-bit
-// pictures stored either way up, with a 40-byte header or a longer one,
-// and 32-bit ones with the usual colour masks; at most 8192 pixels a side.
-// false with *why otherwise (a missing file, anything else, a file cut
-// short or whose header points outside it).
-bool read_bmp_picture(const char *path, std::vector<unsigned char> *pixels, int *width, int *height, std::string *why);
+// The camera's reader on the series source names (capture.h: CAPTURE_SERIES),
+// for a system whose capture reads no picture files: CAPTURE_OPEN with
+// *read reading it, or CAPTURE_NONE with the reason said on standard error.
+// One series is read at a time.
+capture_opening open_series_capture(const char *source, fitted_reader *read);
 
 #endif

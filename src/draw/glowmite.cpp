@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "state/random.h"
 #include "state/state.h"
+#include "base/random.h"
 
 particle particles[PARTICLE_COUNT];
 int flap = 0;

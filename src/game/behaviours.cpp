@@ -3,8 +3,8 @@
 // and the clamp of its frame.
 #include <cstdlib>
 
-#include "state/random.h"
 #include "state/state.h"
+#include "base/random.h"
 #include "lit/hd_sprite.h"
 #include "game/tick.h"
 

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "state/files.h"
+#include "base/game_files.h"
+#include "platform/files.h"
 #include "game/options.h"
 
 std::vector<data_place> data_places(const std::string &option, const char *env,

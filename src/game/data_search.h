@@ -24,10 +24,6 @@ std::vector<data_place> data_places(const std::string &option, const char *env,
 // Whether folder holds the game's files (its mark file is there).
 bool holds_game_files(const std::string &folder);
 
-// The folder of the running program (/proc/self/exe on Linux, the module's
-// file on Windows); empty if unknown.
-std::string running_program_dir();
-
 // Looks through the places in order and sets the data folder to the first
 // that holds the game's files.  A place named by the player that does not
 // hold them is said on standard error.  When none does: one line on

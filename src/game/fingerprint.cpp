@@ -6,8 +6,9 @@
 #include <set>
 #include <string>
 
-#include "state/files.h"
-#include "state/fnv1a.h"
+#include "base/fnv1a.h"
+#include "base/game_files.h"
+#include "platform/files.h"
 #include "levels/level_tables.h"
 
 // Every picture of every level, and the font: the files whose bytes reach

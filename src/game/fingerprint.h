@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "state/replay.h"
+#include "record/replay.h"
 
 // Every file of the data folder (state/files.h) whose bytes change what the
 // frames show: the level and creature pictures the level tables name, and

@@ -13,18 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "state/console.h"
-#include "state/files.h"
-#include "state/input.h"
-#include "state/memory_file.h"
-#include "state/pointer.h"
-#include "state/random.h"
-#include "state/replay.h"
 #include "state/state.h"
-#include "state/stop.h"
+#include "base/console.h"
+#include "base/game_files.h"
+#include "base/memory_file.h"
+#include "base/random.h"
+#include "base/stop.h"
+#include "platform/files.h"
+#include "platform/library_messages.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "record/input.h"
+#include "record/pointer.h"
+#include "record/replay.h"
 #include "lit/lighting_paths.h"
 #include "sound/fsound.h"
-#include "sound/library_messages.h"
 #include "camera/camera.h"
 #include "levels/catalogue.h"
 #include "game/data_search.h"
@@ -32,12 +35,10 @@
 #include "game/options.h"
 #include "game/pass.h"
 #include "game/player_settings.h"
-#include "game/process.h"
 #include "game/records.h"
 #include "game/screen_fit.h"
 #include "game/screenshots.h"
 #include "game/timedemo.h"
-#include "game/window.h"
 
 // The tick timer's callback, on Allegro's timer thread: it counts and does
 // nothing else.  Everything the tick changes is changed on the main thread.

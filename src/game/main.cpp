@@ -4,9 +4,9 @@
 #include <allegro.h>
 
 #include "state/state.h"
+#include "platform/process.h"
+#include "platform/window.h"
 #include "game/game.h"
-#include "game/process.h"
-#include "game/window.h"
 
 // The window's icon, made with the desktop icons by the asset generator.
 #ifdef GLOW_WINDOW_ICON

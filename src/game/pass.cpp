@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "state/input.h"
 #include "state/state.h"
+#include "record/input.h"
 #include "camera/camera.h"
 #include "draw/frame.h"
 #include "levels/warp.h"

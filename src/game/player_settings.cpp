@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "state/settings.h"
 #include "state/state.h"
+#include "base/settings.h"
+#include "platform/user_folders.h"
+#include "platform/whole_file.h"
 #include "sound/fsound.h"
 
 namespace {
@@ -40,7 +42,12 @@ static void read_the_file()
     if (run.path.empty())
         return;
     std::string why;
-    int failed = read_settings_file(run.path, &run.text, &why);
+    std::vector<unsigned char> bytes;
+    // A settings file is a few lines; anything past 64 KiB is not one.
+    int failed = read_whole_file(run.path.c_str(), 65536, &bytes, &why);
+    if (failed == EFBIG)
+        failed = 0;
+    run.text.assign(bytes.begin(), bytes.end());
     // No file there (or no folder for it): the defaults, nothing to say.
     if (failed == 0 || failed == ENOENT || failed == ENOTDIR) {
         if (failed)
@@ -95,7 +102,7 @@ static void remember(const char *key, const char *value, const char *what)
         return;
     run.text = settings_text_with(run.text, key, value);
     std::string why;
-    if (!write_settings_file(run.path, run.text, &why) && !run.write_failed) {
+    if (!replace_whole_file(run.path, run.text, 0700, &why) && !run.write_failed) {
         std::fprintf(stderr, "%s is not remembered: %s\n", what, why.c_str());
         run.write_failed = true;
     }

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/files.h"
-#include "state/input.h"
-#include "state/pointer.h"
 #include "state/state.h"
+#include "base/game_files.h"
+#include "record/input.h"
+#include "record/pointer.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/font_file.h"

@@ -14,11 +14,12 @@
 #include <cstring>
 #include <vector>
 
-#include "state/bmp_bytes.h"
-#include "state/files.h"
 #include "state/state.h"
-#include "state/whole_file.h"
-#include "game/user_folders.h"
+#include "base/bmp_bytes.h"
+#include "base/game_files.h"
+#include "platform/files.h"
+#include "platform/user_folders.h"
+#include "platform/whole_file.h"
 
 // A shot whose number is taken tries the next free one; this many taken in
 // a row means another program is saving shots there as fast as we are, and

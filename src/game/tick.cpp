@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/console.h"
-#include "state/input.h"
-#include "state/random.h"
 #include "state/state.h"
+#include "base/console.h"
+#include "base/random.h"
+#include "record/input.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/fnv1a.h"
-#include "state/input.h"
-#include "state/random.h"
 #include "state/state.h"
-#include "state/stop.h"
+#include "base/fnv1a.h"
+#include "base/random.h"
+#include "base/stop.h"
+#include "record/input.h"
 #include "levels/catalogue.h"
 #include "game/pass.h"
 #include "game/records.h"

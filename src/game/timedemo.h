@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "state/replay.h"
+#include "record/replay.h"
 
 struct BITMAP;
 

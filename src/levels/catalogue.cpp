@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "state/console.h"
-#include "state/files.h"
-#include "state/pointer.h"
 #include "state/state.h"
+#include "base/console.h"
+#include "base/game_files.h"
+#include "record/pointer.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"

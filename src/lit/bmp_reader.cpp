@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "state/files.h"
-#include "state/memory_file.h"
+#include "base/memory_file.h"
+#include "platform/files.h"
 
 // Every refusal goes through here: the reason (one line, no newline) into
 // why, and false back, so that a check ends with `return refused(...)`.

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "lit/clamp_unit.h"
-#include "lit/texel.h"
 #include "lit/lighting_paths.h"
 #include "lit/output_lanes.h"
+#include "lit/texel.h"
 
 unsigned pack_rgb32(int r, int g, int b)
 {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/console.h"
-#include "state/input.h"
 #include "state/state.h"
+#include "base/console.h"
+#include "record/input.h"
 #include "lit/lighting.h"
 #include "lit/picture.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "state/files.h"
+#include "platform/files.h"
 
 enum music_kind { MUSIC_OGG, MUSIC_MP3 };
 

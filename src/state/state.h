@@ -85,11 +85,6 @@ enum {
     SOLID_HEIGHT = 20,  // heights above this kill the glowmite
 };
 
-// The camera picture the candle finder searches: 160 x 120 pixels of 3
-// bytes, rows back to back (the camera is asked for that size; other sizes
-// are scaled to it).
-enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
-
 // Puts every variable of this header back to its start value.  Handles are
 // set to null without being released (their owner releases them).
 void reset_game_state();

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "state/input.h"
 #include "state/state.h"
+#include "record/input.h"
 #include "lit/hd_image.h"
 #include "lit/lanes.h"
 #include "lit/lighting.h"

@@ -7,14 +7,14 @@
 // Routes: 1 to 2, 2 to 3, 3 to 4, 4 to 6, 4 to 5, 6 to 4, 5 to 1.
 #include "route/pilot.h"
 
-#include "game/records.h"
-#include "state/random.h"
 #include "state/state.h"
-#include "game/tick.h"
-#include "levels/catalogue.h"
-#include "levels/warp.h"
+#include "base/random.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
+#include "levels/catalogue.h"
+#include "levels/warp.h"
+#include "game/records.h"
+#include "game/tick.h"
 #include "support/headless.h"
 
 #include <allegro.h>
@@ -25,7 +25,6 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "state/state.h"
-#include "camera/area_fit.h"
-#include "camera/camera_picture.h"
+#include "platform/area_fit.h"
+#include "platform/capture.h"
+#include "platform/opencv/camera_picture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "state/state.h"
 #include "camera/camera.h"
 #include "camera/reference_finder.h"
-#include "state/state.h"
 #include "support/headless.h"
 
 namespace {

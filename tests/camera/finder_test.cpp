@@ -5,11 +5,10 @@
 
 #include <vector>
 
-#include "camera/camera.h"
 #include "state/state.h"
+#include "camera/camera.h"
 #include "support/headless.h"
 #include "support/pixels.h"
-
 
 namespace {
 

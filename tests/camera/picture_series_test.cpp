@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "state/state.h"
-#include "camera/picture_series.h"
 #include "camera/bmp_kinds.h"
+#include "camera/picture_series.h"
 
 namespace {
 

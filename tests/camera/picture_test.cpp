@@ -4,9 +4,9 @@
 
 #include <opencv2/core.hpp>
 
-#include "camera/camera.h"
-#include "camera/camera_picture.h"
 #include "state/state.h"
+#include "platform/opencv/camera_picture.h"
+#include "camera/camera.h"
 
 namespace {
 

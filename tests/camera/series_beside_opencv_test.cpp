@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "state/state.h"
-#include "camera/camera_picture.h"
-#include "camera/picture_series.h"
+#include "platform/opencv/camera_picture.h"
 #include "camera/bmp_kinds.h"
+#include "camera/picture_series.h"
 
 namespace {
 

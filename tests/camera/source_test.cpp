@@ -16,12 +16,20 @@
 #include <string>
 #include <thread>
 
-#include "camera/camera.h"
-#include "camera/camera_picture.h"
 #include "state/state.h"
+#include "platform/opencv/camera_picture.h"
+#include "camera/camera.h"
+#include "camera/grabber.h"
 #include "support/headless.h"
 
 namespace {
+
+// The grabber on a reader of OpenCV pictures, as a camera is read.
+void start_picture_grabber(picture_reader read, int from_file, const char *name)
+{
+    stop_picture_grabber();
+    start_fitted_grabber(fitted_reader_over(read), from_file, name);
+}
 
 using std::chrono::steady_clock;
 

@@ -8,11 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "state/state.h"
 #include "camera/camera.h"
 #include "game/fixtures.h"
-#include "state/state.h"
 #include "game/tick.h"
-
 
 namespace {
 

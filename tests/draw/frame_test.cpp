@@ -9,12 +9,11 @@
 #include "game/fixtures.h"
 #include "support/pixels.h"
 #include "state/state.h"
-#include "draw/frame.h"
-#include "draw/glowmite.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "text/text_line.h"
-
+#include "draw/frame.h"
+#include "draw/glowmite.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 
 #include "game/fixtures.h"
 #include "support/pixels.h"
-#include "state/random.h"
 #include "state/state.h"
+#include "base/random.h"
 #include "draw/glowmite.h"
-
 
 namespace {
 

@@ -5,13 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/fixtures.h"
-#include "state/random.h"
 #include "state/state.h"
-#include "game/tick.h"
-#include "draw/glowmite.h"
+#include "base/random.h"
 #include "lit/hd_sprite.h"
-
+#include "draw/glowmite.h"
+#include "game/fixtures.h"
+#include "game/tick.h"
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/game_files.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/whole_file.h"
 #include "game/data_search.h"
-#include "state/files.h"
-#include "state/whole_file.h"
 #include "support/file_bytes.h"
 #include "support/run_program.h"
 #include "support/scratch.h"

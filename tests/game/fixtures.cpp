@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "game/records.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
+#include "game/records.h"
 #include "support/headless.h"
 #include "text/text_line.h"
 

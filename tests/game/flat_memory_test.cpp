@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "state/state.h"
+#include "base/game_files.h"
+#include "base/random.h"
+#include "record/input.h"
+#include "levels/catalogue.h"
 #include "game/pass.h"
 #include "game/records.h"
-#include "levels/catalogue.h"
-#include "state/random.h"
-#include "state/files.h"
-#include "state/input.h"
-#include "state/state.h"
 #include "support/console.h"
 #include "support/headless.h"
 #include "support/heap_count.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "state/files.h"
-#include "state/replay.h"
-#include "game/routes.h"
 #include "state/state.h"
+#include "base/game_files.h"
+#include "record/replay.h"
+#include "game/routes.h"
 #include "game/timedemo.h"
 #include "support/frame_strip.h"
 #include "support/headless.h"

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/files.h"
-#include "state/replay.h"
-#include "game/routes.h"
 #include "state/state.h"
+#include "base/game_files.h"
+#include "record/replay.h"
+#include "game/routes.h"
 #include "game/timedemo.h"
 #include "support/frame_strip.h"
 #include "support/headless.h"

@@ -7,15 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "state/files.h"
+#include "state/state.h"
+#include "record/input.h"
+#include "record/replay.h"
+#include "lit/hd_sprite.h"
+#include "levels/catalogue.h"
 #include "game/fingerprint.h"
 #include "game/pass.h"
 #include "game/records.h"
-#include "state/input.h"
-#include "state/replay.h"
-#include "state/state.h"
-#include "levels/catalogue.h"
-#include "lit/hd_sprite.h"
 #include "route/pilot.h"
 #include "text/font_file.h"
 #include "text/text_line.h"

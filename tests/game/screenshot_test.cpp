@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "state/bmp_bytes.h"
-#include "state/files.h"
-#include "state/whole_file.h"
+#include "base/bmp_bytes.h"
+#include "platform/files.h"
+#include "platform/whole_file.h"
 #include "game/screenshots.h"
 #include "support/file_bytes.h"
 #include "support/headless.h"

@@ -11,17 +11,16 @@
 
 #include "game/fixtures.h"
 #include "support/console.h"
-#include "state/random.h"
 #include "state/state.h"
-#include "game/pass.h"
-#include "game/tick.h"
-#include "draw/glowmite.h"
+#include "base/random.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-
+#include "draw/glowmite.h"
+#include "game/pass.h"
+#include "game/tick.h"
 
 namespace {
 

@@ -12,20 +12,19 @@
 #include "support/console.h"
 #include "support/heap_count.h"
 #include "support/scratch.h"
-#include "game/records.h"
 #include "state/state.h"
-#include "game/tick.h"
-#include "draw/frame.h"
-#include "levels/catalogue.h"
-#include "levels/level_files.h"
-#include "levels/level_tables.h"
-#include "levels/warp.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-
+#include "draw/frame.h"
+#include "levels/catalogue.h"
+#include "levels/level_files.h"
+#include "levels/level_tables.h"
+#include "levels/warp.h"
+#include "game/records.h"
+#include "game/tick.h"
 
 namespace {
 

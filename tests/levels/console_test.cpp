@@ -9,13 +9,12 @@
 #include "game/fixtures.h"
 #include "support/console.h"
 #include "support/scratch.h"
-#include "game/records.h"
 #include "state/state.h"
+#include "lit/hd_sprite.h"
 #include "levels/catalogue.h"
 #include "levels/fake_audio.h"
 #include "levels/level_files.h"
-#include "lit/hd_sprite.h"
-
+#include "game/records.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "state/wide_path.h"
+#include "platform/windows/wide_path.h"
 
 // One argument as the C runtime reads it back: in quotes, a quote escaped,
 // the backslashes before a quote (or before the closing one) doubled.

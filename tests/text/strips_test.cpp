@@ -2,11 +2,10 @@
 // with the script's speed and colour; a busy strip keeps its own text.
 #include <gtest/gtest.h>
 
-#include "game/fixtures.h"
 #include "state/state.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-
+#include "game/fixtures.h"
 
 namespace {
 

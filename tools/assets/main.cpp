@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "base/game_files.h"
 #include "levels/level_tables.h"
-#include "state/files.h"
 
 // Every file the game reads, each once, in the order the game meets them.
 static std::vector<std::string> game_files()

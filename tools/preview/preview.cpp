@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "state/files.h"
+#include "platform/files.h"
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/light.h"

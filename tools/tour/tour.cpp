@@ -10,15 +10,16 @@
 //   tour DATA_FOLDER OUTPUT_FOLDER [EVERY [SEED]]
 #include "route/pilot.h"
 
-#include "game/records.h"
-#include "game/tick.h"
-#include "state/files.h"
 #include "state/state.h"
+#include "base/game_files.h"
+#include "platform/files.h"
+#include "lit/hd_image.h"
+#include "text/text_line.h"
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
-#include "lit/hd_image.h"
-#include "text/text_line.h"
+#include "game/records.h"
+#include "game/tick.h"
 
 #include <allegro.h>
 
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
 
 namespace {
 

@@ -1,0 +1,46 @@
+// Camera capture: opening the player's camera (or a picture source) and
+// closing it again, the part of the camera each system does its own way
+// (platform/opencv through OpenCV, platform/windows through Media
+// Foundation, platform/null none).  A reader it opens hands over pictures
+// already fitted to the one size the candle finder searches.
+#ifndef GLOWMITES_PLATFORM_CAPTURE_H
+#define GLOWMITES_PLATFORM_CAPTURE_H
+
+#include <string>
+
+// The camera picture the candle finder searches: 160 x 120 pixels of 3
+// bytes, rows back to back (the camera is asked for that size; other sizes
+// are scaled to it).
+enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
+
+// The source's next picture: 160x120 pixels of 3 bytes (blue, green, red),
+// rows back to back, top row first; null when none came.  Valid until the
+// next call.  Runs on the grabber thread only; a reader that throws has
+// simply not delivered.
+typedef const unsigned char *(*fitted_reader)();
+
+enum capture_opening {
+    CAPTURE_OPEN,     // *read reads it
+    CAPTURE_NONE,     // nothing opened; the caller says so
+    CAPTURE_REFUSED,  // refused, and the reason already said on standard error
+    CAPTURE_SERIES,   // a picture source this system has no reader for: the
+                      // caller reads it as a numbered series of BMP pictures
+};
+
+// Opens camera number index (source null or empty) or the picture file(s)
+// source, asking a camera for 160x120 at 15 pictures per second with the
+// game's brightness, contrast, hue and saturation where it takes them.
+// name is what messages call it.  Any reason of the system's own goes to
+// standard error.  Called on the main thread with nothing open.
+capture_opening open_capture(int index, const char *source, const std::string &name, fitted_reader *read);
+
+// Closes what open_capture opened (nothing when nothing is open); the
+// grabber thread has stopped by then.
+void close_capture();
+
+// The grabber thread's first and last steps, for a system whose capture
+// calls need the thread prepared.
+void capture_thread_begins();
+void capture_thread_ends();
+
+#endif

@@ -1,0 +1,14 @@
+// What the system's sound library says on its own.  Without a sound card,
+// ALSA prints eight "ALSA lib ... cannot find card '0'" lines before the
+// game's one clear line; they are kept off the player's terminal unless
+// GLOWMITES_SOUND_DEBUG is set (to anything but empty), for someone
+// debugging sound.  Each system has its own file (library_messages_alsa.cpp).
+#ifndef GLOWMITES_PLATFORM_LIBRARY_MESSAGES_H
+#define GLOWMITES_PLATFORM_LIBRARY_MESSAGES_H
+
+#define SOUND_DEBUG_VARIABLE "GLOWMITES_SOUND_DEBUG"
+
+// Before the sound is started.
+void hush_sound_library();
+
+#endif

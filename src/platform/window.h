@@ -1,0 +1,26 @@
+// The game's window as the desktop sees it: its class, which the desktop
+// matches with the program's menu entry (StartupWMClass), its title, and
+// its close button, which ends the game as Escape does, and the wait for its
+// retrace.  Each system does these its own way (window_x11.cpp,
+// window_windows.cpp).
+#ifndef GLOWMITES_PLATFORM_WINDOW_H
+#define GLOWMITES_PLATFORM_WINDOW_H
+
+// The icon the window will carry, as XPM data (kept, not copied); null for
+// none.  Before Allegro starts.
+void use_window_icon(const char **xpm);
+
+// Before Allegro starts (it makes the window then): the class of the window
+// ("glowmites-mouse").
+void name_window_class(const char *window_class);
+
+// Once the mode is set: the window's title, and the close button asking the
+// game to end.
+void dress_window(const char *title);
+
+// The end of a pass: the wait for the display's retrace (Allegro's vsync()).
+// Under Wine, whose DirectDraw answers at once, the rest of a 60 Hz display
+// interval since the last retrace is waited out instead of spinning.
+void wait_for_retrace();
+
+#endif

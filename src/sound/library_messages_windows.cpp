@@ -1,5 +1,0 @@
-// On Windows the sound libraries print nothing of their own: nothing to
-// hush.
-#include "sound/library_messages.h"
-
-void hush_sound_library() {}
