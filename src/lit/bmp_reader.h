@@ -1,6 +1,6 @@
-// The checked BMP reader behind every picture the game loads (lit pictures,
-// lit sprites, the font): each header field it uses is checked before a byte
-// of pixels is read, and a file it refuses is refused with a reason.
+// The BMP reader behind every picture the game loads (lit pictures, lit
+// sprites, the font): the checked reading of base/bmp_file.h, into Allegro
+// bitmaps.
 #ifndef GLOWMITES_LIT_BMP_READER_H
 #define GLOWMITES_LIT_BMP_READER_H
 
@@ -18,13 +18,8 @@ struct picture {
 // Every header field that is used is checked first and the pixels are read
 // here; Allegro is handed only a plain copy (a 40-byte header, rows stored
 // bottom-up), so no header can make it allocate an absurd picture or read
-// past the end of the file.  Read: 1, 4 and 8-bit paletted pictures, 16, 24
-// and 32-bit ones, uncompressed or with colour bit masks, stored either way
-// up, with any of the 12, 40, 52, 56, 108 and 124-byte headers; an alpha
-// channel is ignored.  Refused with the reason: anything else (run-length
-// or JPEG/PNG compression, unknown header or pixel size, unusable masks),
-// a picture larger than asked, a file cut short or whose headers point
-// outside it.
+// past the end of the file.  What is read and what refused is
+// base/bmp_file.h's.
 // On failure returns false and writes one line to standard error:
 // "<who>: cannot use "<file>": <reason>".
 bool load_picture(const char *who, const char *file, int max_w, int max_h, picture *out);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "state/state.h"
 #include "camera/bmp_kinds.h"
 #include "camera/picture_series.h"
 
@@ -93,7 +92,8 @@ TEST(PictureSeries, TheNumberIsInTheFileName)
 }
 
 // Damaged files, first in the series (it does not open, saying why and
-// naming the file) and later in it (the series ends there, saying why).
+// naming the file) and later in it (the series ends there, saying why), in
+// the words the game's picture loader uses for the same damage.
 struct damage_case {
     const char *name;
     std::function<void(std::vector<unsigned char> &)> damage;
@@ -101,16 +101,16 @@ struct damage_case {
 };
 
 const damage_case damage_cases[] = {
-    {"empty", [](std::vector<unsigned char> &b) { b.clear(); }, "no BMP picture"},
-    {"not a BMP", [](std::vector<unsigned char> &b) { b[0] = 'P'; }, "no BMP picture"},
-    {"cut short", [](std::vector<unsigned char> &b) { b.resize(b.size() - 100); }, "cut short"},
-    {"pixels said to start past the end", [](std::vector<unsigned char> &b) { put32(b, 10, 0x7fffffff); }, "cut short"},
+    {"empty", [](std::vector<unsigned char> &b) { b.clear(); }, "truncated"},
+    {"not a BMP", [](std::vector<unsigned char> &b) { b[0] = 'P'; }, "not a BMP picture"},
+    {"cut short", [](std::vector<unsigned char> &b) { b.resize(b.size() - 100); }, "truncated"},
+    {"pixels said to start past the end", [](std::vector<unsigned char> &b) { put32(b, 10, 0x7fffffff); }, "truncated"},
     {"a header of 64 bytes", [](std::vector<unsigned char> &b) { put32(b, 14, 64); }, "header"},
     {"run-length compressed", [](std::vector<unsigned char> &b) { put32(b, 30, 1); }, "compressed"},
-    {"16 bits a pixel", [](std::vector<unsigned char> &b) { put16(b, 28, 16); }, "pixel size"},
-    {"absurdly wide", [](std::vector<unsigned char> &b) { put32(b, 18, 0x7fffffff); }, "picture size"},
-    {"absurdly tall, top down", [](std::vector<unsigned char> &b) { put32(b, 22, 0x80000000u); }, "picture size"},
-    {"no width", [](std::vector<unsigned char> &b) { put32(b, 18, 0); }, "picture size"},
+    {"2 bits a pixel", [](std::vector<unsigned char> &b) { put16(b, 28, 2); }, "pixel size"},
+    {"absurdly wide", [](std::vector<unsigned char> &b) { put32(b, 18, 0x7fffffff); }, "larger than 8192x8192"},
+    {"absurdly tall, top down", [](std::vector<unsigned char> &b) { put32(b, 22, 0x80000000u); }, "larger than 8192x8192"},
+    {"no width", [](std::vector<unsigned char> &b) { put32(b, 18, 0); }, "no pixels"},
     {"a palette larger than 8 bits can use",
      [](std::vector<unsigned char> &b) {
          b = bmp_file(CAMERA_W, CAMERA_H, 8, false, false,

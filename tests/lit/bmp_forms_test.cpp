@@ -3,6 +3,7 @@
 // every file still refused is refused before Allegro sees it, with its
 // reason, and without a crash.
 #include "support/bmp_writer.h"
+#include "base/bmp_file.h"
 #include "lit/hd_image.h"
 #include "lit/lit_test.h"
 #include "lit/picture.h"
@@ -201,6 +202,49 @@ TEST_F(BmpForms, EveryFormLoadsAsThePlainFile)
         release_picture(&want);
     }
     EXPECT_EQ(14, compared_with_allegro);  // 40-byte header: 9 forms; 12-byte: 5
+}
+
+// The same checked reading gives a camera's picture series its pixels, as
+// blue, green and red bytes: for every direct-colour form whose pixels the
+// reader spells out, the colours the loaded picture has.  (Allegro converts
+// 15 and 16-bit pixels itself, shifting each channel up without filling its
+// low bits, where the series scales them to full brightness; a paletted
+// picture loads through Allegro's 6-bit palette, where the series keeps its
+// palette's 8 bits, as OpenCV reads them.)
+TEST_F(BmpForms, EveryDirectFormDecodesToTheLoadedColours)
+{
+    int compared = 0;
+    for (const form_case &c : form_cases()) {
+        const uint32_t red = c.form.mask[0], blue = c.form.mask[2];
+        const bool allegro_converts =
+            c.form.bits == 16 && (c.form.compression == BMP_STORED || (blue == 0x1f && (red == 0x7c00 || red == 0xf800)));
+        if (c.form.bits < 16 || allegro_converts)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string bytes = bmp_bytes(c.form, c.pic);
+        write_bytes("form.bmp", bytes);
+        picture loaded;
+        ASSERT_TRUE(load_picture("test", "form.bmp", 640, 80, &loaded));
+        std::vector<unsigned char> bgr;
+        int w = 0, h = 0;
+        char why[200] = "";
+        ASSERT_TRUE(decode_bmp_bgr(std::vector<unsigned char>(bytes.begin(), bytes.end()), 640, 80, &bgr, &w, &h,
+                                   why, sizeof why))
+            << why;
+        ASSERT_EQ(w, loaded.bmp->w);
+        ASSERT_EQ(h, loaded.bmp->h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int colour = getpixel(loaded.bmp, x, y);
+                const unsigned char *p = &bgr[((size_t)y * w + x) * 3];
+                ASSERT_EQ(p[0], getb32(colour)) << x << "," << y;
+                ASSERT_EQ(p[1], getg32(colour)) << x << "," << y;
+                ASSERT_EQ(p[2], getr32(colour)) << x << "," << y;
+            }
+        release_picture(&loaded);
+        compared++;
+    }
+    EXPECT_GT(compared, 50);
 }
 
 // The game's own form (24 bits stored) is decoded by our reader itself when
