@@ -1,12 +1,6 @@
-// The settings file: its lines read and checked, and one key changed in its
-// text.  Where it is and how it is replaced whole are each system's own
-// (settings_posix.cpp, settings_windows.cpp).
+// The settings file's text: its lines read and checked by one table of
+// settings, and one key changed in it.
 #include "base/settings.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 static std::string trimmed(const std::string &s)
 {
@@ -16,18 +10,6 @@ static std::string trimmed(const std::string &s)
         return std::string();
     size_t to = s.find_last_not_of(blank);
     return s.substr(from, to - from + 1);
-}
-
-// A whole decimal number from lo to hi, digits only.
-static bool number_in(const std::string &text, int lo, int hi, int *out)
-{
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    int v = std::atoi(text.c_str());
-    if (v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
 }
 
 static bool yes_or_no(const std::string &text, int *out)
@@ -41,46 +23,62 @@ static bool yes_or_no(const std::string &text, int *out)
     return true;
 }
 
+namespace {
+
+enum setting_kind { SETTING_DISPLAY, SETTING_NUMBER, SETTING_YES_NO };
+
+// Every setting, once: its key, the kind of value it takes, a number's
+// range, and the field it fills (the display mode has a field of its own).
+struct setting_row {
+    const char *key;
+    setting_kind kind;
+    number_range range;
+    int settings::*field;
+};
+
+const setting_row setting_table[] = {
+    {"display", SETTING_DISPLAY, {0, 0}, nullptr},
+    {"scale", SETTING_NUMBER, SCALE_RANGE, &settings::scale},
+    {"camera", SETTING_NUMBER, CAMERA_RANGE, &settings::camera},
+    {"music_volume", SETTING_NUMBER, VOLUME_RANGE, &settings::music_volume},
+    {"sound_volume", SETTING_NUMBER, VOLUME_RANGE, &settings::sound_volume},
+    {"mute", SETTING_YES_NO, {0, 1}, &settings::mute},
+};
+
+}  // namespace
+
+// One row's value into *s; the words of the complaint otherwise.
+static std::string take_value(const setting_row &row, const std::string &value, settings *s)
+{
+    const std::string key = row.key;
+    int n = 0;
+    switch (row.kind) {
+    case SETTING_DISPLAY:
+        if (display_mode_named(value) != DISPLAY_DEFAULT) {
+            s->display = display_mode_named(value);
+            return std::string();
+        }
+        return key + " is " DISPLAY_WINDOW_NAME ", " DISPLAY_FULLSCREEN_NAME " or " DISPLAY_FULLSCREEN_640_NAME;
+    case SETTING_NUMBER:
+        if (!whole_number(value, row.range, &n))
+            return key + " is a whole number from " + std::to_string(row.range.lo) + " to " +
+                   std::to_string(row.range.hi);
+        break;
+    case SETTING_YES_NO:
+        if (!yes_or_no(value, &n))
+            return key + " is yes or no";
+        break;
+    }
+    s->*row.field = n;
+    return std::string();
+}
+
 // One key's value into *s; the words of the complaint otherwise.
 static std::string take_setting(const std::string &key, const std::string &value, settings *s)
 {
-    int n = 0;
-    if (key == "display") {
-        if (value == "window")
-            s->display = SETTINGS_DISPLAY_WINDOW;
-        else if (value == "fullscreen")
-            s->display = SETTINGS_DISPLAY_FULLSCREEN;
-        else if (value == "fullscreen-640")
-            s->display = SETTINGS_DISPLAY_FULLSCREEN_640;
-        else
-            return "display is window, fullscreen or fullscreen-640";
-        return std::string();
-    }
-    struct ranged {
-        const char *key;
-        int lo, hi;
-        int settings::*field;
-    };
-    static const ranged numbers[] = {
-        {"scale", 1, 8, &settings::scale},
-        {"camera", 0, 99, &settings::camera},
-        {"music_volume", 0, 100, &settings::music_volume},
-        {"sound_volume", 0, 100, &settings::sound_volume},
-    };
-    for (const ranged &r : numbers) {
-        if (key != r.key)
-            continue;
-        if (!number_in(value, r.lo, r.hi, &n))
-            return key + " is a whole number from " + std::to_string(r.lo) + " to " + std::to_string(r.hi);
-        s->*r.field = n;
-        return std::string();
-    }
-    if (key == "mute") {
-        if (!yes_or_no(value, &n))
-            return "mute is yes or no";
-        s->mute = n;
-        return std::string();
-    }
+    for (const setting_row &row : setting_table)
+        if (key == row.key)
+            return take_value(row, value, s);
     return "unknown setting \"" + key + "\"";
 }
 

@@ -1,31 +1,27 @@
-// The player's settings that stay from one run to the next, in
-// $XDG_CONFIG_HOME/glowmites/glowmites.conf (~/.config/glowmites/ when the
-// variable is not set; %APPDATA%\glowmites\glowmites.conf on Windows): plain "key = value" lines, "#" starts a comment.
-// The command line overrides a setting for one run; the M key's music mute
-// is written back.  A damaged or unknown line is named once on standard
-// error and left out (its default stands); a file that cannot be read or
-// written never stops the game.  The file is replaced whole: a new file in
-// the same folder renamed over the old one, so it is never half-written.
+// The player's settings that stay from one run to the next (the file is
+// platform/user_folders.h's settings_file_path): plain "key = value" lines,
+// "#" starts a comment.  Here its text is read and checked, and one key
+// changed in it; game/player_settings.cpp reads and writes the file.  The
+// command line overrides a setting for one run; the M key's music mute is
+// written back.  A damaged or unknown line is named once on standard error
+// and left out (its default stands).
 #ifndef GLOWMITES_BASE_SETTINGS_H
 #define GLOWMITES_BASE_SETTINGS_H
 
 #include <string>
 #include <vector>
 
-enum settings_display {
-    SETTINGS_DISPLAY_UNSET,
-    SETTINGS_DISPLAY_WINDOW,
-    SETTINGS_DISPLAY_FULLSCREEN,
-    SETTINGS_DISPLAY_FULLSCREEN_640
-};
+#include "base/display_mode.h"
+#include "base/numbers.h"
 
-// What the file says; -1 (or UNSET) where it says nothing.
+// What the file says; -1 (or DISPLAY_DEFAULT) where it says nothing.  A
+// setting is one field here and one row of the table in settings.cpp.
 struct settings {
-    settings_display display = SETTINGS_DISPLAY_UNSET;
-    int scale = -1;         // 1 to 8
-    int camera = -1;        // 0 to 99
-    int music_volume = -1;  // 0 to 100
-    int sound_volume = -1;  // 0 to 100
+    display_mode display = DISPLAY_DEFAULT;
+    int scale = -1;         // SCALE_RANGE
+    int camera = -1;        // CAMERA_RANGE
+    int music_volume = -1;  // VOLUME_RANGE
+    int sound_volume = -1;  // VOLUME_RANGE
     int mute = -1;          // 0 or 1: the music muted
 };
 

@@ -3,12 +3,8 @@
 // anything else is refused with one line on standard error.
 #include "game/options.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 #include "state/state.h"
+#include "base/numbers.h"
 
 #ifndef GLOW_VERSION
 #define GLOW_VERSION "unknown"
@@ -34,23 +30,6 @@ static std::string quoted(const std::string &typed)
     return "\"" + typed.substr(0, longest) + "...\" (" + std::to_string(typed.size()) + " characters)";
 }
 
-// A whole decimal number from lo to hi, nothing else.
-static bool whole_number(const char *text, int lo, int hi, int *out)
-{
-    if (!text || !*text)
-        return false;
-    for (const char *p = text; *p; p++)
-        if ((*p < '0' || *p > '9') && !(p == text && (*p == '-' || *p == '+')))
-            return false;
-    errno = 0;
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi)
-        return false;
-    *out = (int)v;
-    return true;
-}
-
 // Every option, once: its name, the value it takes, the range of a number,
 // its help text and where it goes.  The parser and --help both read this
 // table, in this order.
@@ -61,70 +40,70 @@ struct option_row {
     option_value takes;
     const char *value_name;  // the value's name in --help ("N", "DIR")
     const char *what;        // a NUMBER's kind, or what an empty TEXT lacks
-    int lo, hi;              // a NUMBER's range
+    number_range range;      // a NUMBER's
     bool camera_only;        // in the camera program's --help only (both accept it)
     const char *help;        // lines after the first indented as the first
     void (*store)(game_options *out, const std::string &text, int number);
 };
 
 static const option_row option_table[] = {
-    {"--window", NO_VALUE, nullptr, nullptr, 0, 0, false, "play in a window",
+    {"--" DISPLAY_WINDOW_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false, "play in a window",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_WINDOW; }},
-    {"--fullscreen", NO_VALUE, nullptr, nullptr, 0, 0, false,
+    {"--" DISPLAY_FULLSCREEN_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false,
      "play on the full screen (the default, with a window\nwhen there is none): the picture as large as it\n"
      "fits in whole steps, centred on black, the display\nleft at its own resolution",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN; }},
-    {"--fullscreen-640", NO_VALUE, nullptr, nullptr, 0, 0, false,
+    {"--" DISPLAY_FULLSCREEN_640_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false,
      "play on a 640x480 full screen: the display switched\nto 640x480 where it can, else a 640x480 picture in\nthe "
      "middle of it",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN_640; }},
-    {"--scale", NUMBER, "N", "a whole number", 1, 8, false,
+    {"--scale", NUMBER, "N", "a whole number", SCALE_RANGE, false,
      "window size: the 160x120 picture N times enlarged,\n1 to 8 (default: the largest that fits the desktop)",
      [](game_options *o, const std::string &, int n) {
          o->scale = n;
          o->scale_given = true;
      }},
-    {"--data", TEXT, "DIR", "a folder", 0, 0, false, "read the game's files from DIR",
+    {"--data", TEXT, "DIR", "a folder", {0, 0}, false, "read the game's files from DIR",
      [](game_options *o, const std::string &t, int) { o->data = t; }},
-    {"--camera", NUMBER, "N", "a webcam number", 0, 99, true, "watch webcam N (default 0)",
+    {"--camera", NUMBER, "N", "a webcam number", CAMERA_RANGE, true, "watch webcam N (default 0)",
      [](game_options *o, const std::string &, int n) {
          o->camera = n;
          o->camera_given = true;
      }},
-    {"--camera-source", TEXT, "PATH", "a picture sequence or .avi file", 0, 0, true,
+    {"--camera-source", TEXT, "PATH", "a picture sequence or .avi file", {0, 0}, true,
      "read the pictures from PATH instead of a webcam: a\nnumbered picture sequence (spot%03d.bmp) or an MJPEG\n"
      ".avi file",
      [](game_options *o, const std::string &t, int) {
          o->camera_source = t;
          o->camera_source_given = true;
      }},
-    {"--record", TEXT, "FILE", "a file", 0, 0, false, "record the game into the replay FILE",
+    {"--record", TEXT, "FILE", "a file", {0, 0}, false, "record the game into the replay FILE",
      [](game_options *o, const std::string &t, int) { o->record = t; }},
-    {"--force", NO_VALUE, nullptr, nullptr, 0, 0, false,
+    {"--force", NO_VALUE, nullptr, nullptr, {0, 0}, false,
      "with --record: replace FILE even when it is not a\nglowmites replay",
      [](game_options *o, const std::string &, int) { o->force = true; }},
-    {"--replay", TEXT, "FILE", "a file", 0, 0, false, "play the replay FILE back in the game's window",
+    {"--replay", TEXT, "FILE", "a file", {0, 0}, false, "play the replay FILE back in the game's window",
      [](game_options *o, const std::string &t, int) { o->replay = t; }},
-    {"--timedemo", NO_VALUE, nullptr, nullptr, 0, 0, false,
+    {"--timedemo", NO_VALUE, nullptr, nullptr, {0, 0}, false,
      "with --replay: play it as fast as possible, without\na display or sound, and print the time per pass",
      [](game_options *o, const std::string &, int) { o->timedemo = true; }},
-    {"--frames", TEXT, "DIR", "a folder", 0, 0, false, "with --replay: write every frame into DIR",
+    {"--frames", TEXT, "DIR", "a folder", {0, 0}, false, "with --replay: write every frame into DIR",
      [](game_options *o, const std::string &t, int) { o->frames = t; }},
-    {"--check-data", NO_VALUE, nullptr, nullptr, 0, 0, false,
+    {"--check-data", NO_VALUE, nullptr, nullptr, {0, 0}, false,
      "with --replay: exit with status 4, without playing\nit, when the replay was recorded with other game\nfiles",
      [](game_options *o, const std::string &, int) { o->check_data = true; }},
-    {"--no-sound", NO_VALUE, nullptr, nullptr, 0, 0, false, "play without sound: no sound device is opened",
+    {"--no-sound", NO_VALUE, nullptr, nullptr, {0, 0}, false, "play without sound: no sound device is opened",
      [](game_options *o, const std::string &, int) { o->no_sound = true; }},
-    {"--no-music", NO_VALUE, nullptr, nullptr, 0, 0, false, "play the sound effects without the music",
+    {"--no-music", NO_VALUE, nullptr, nullptr, {0, 0}, false, "play the sound effects without the music",
      [](game_options *o, const std::string &, int) { o->no_music = true; }},
-    {"--volume", NUMBER, "N", "a whole number", 0, 100, false,
+    {"--volume", NUMBER, "N", "a whole number", VOLUME_RANGE, false,
      "music and sound volume, 0 to 100 (default 100, or\nthe settings file's)",
      [](game_options *o, const std::string &, int n) { o->volume = n; }},
-    {"--screenshots", TEXT, "DIR", "a folder", 0, 0, false, "save screenshots into DIR",
+    {"--screenshots", TEXT, "DIR", "a folder", {0, 0}, false, "save screenshots into DIR",
      [](game_options *o, const std::string &t, int) { o->screenshots = t; }},
-    {"--help", NO_VALUE, nullptr, nullptr, 0, 0, false, "show this help and exit",
+    {"--help", NO_VALUE, nullptr, nullptr, {0, 0}, false, "show this help and exit",
      [](game_options *o, const std::string &, int) { o->help = true; }},
-    {"--version", NO_VALUE, nullptr, nullptr, 0, 0, false, "show the version and exit",
+    {"--version", NO_VALUE, nullptr, nullptr, {0, 0}, false, "show the version and exit",
      [](game_options *o, const std::string &, int) { o->version = true; }},
 };
 
@@ -142,9 +121,9 @@ static bool take_value(const option_row &row, const std::string &value, game_opt
                        std::string *error)
 {
     int number = 0;
-    if (row.takes == NUMBER && !whole_number(value.c_str(), row.lo, row.hi, &number)) {
-        *error = refusal(std::string(row.name) + " takes " + row.what + " from " + std::to_string(row.lo) + " to " +
-                         std::to_string(row.hi) + ", not " + quoted(value));
+    if (row.takes == NUMBER && !whole_number(value, row.range, &number)) {
+        *error = refusal(std::string(row.name) + " takes " + row.what + " from " + std::to_string(row.range.lo) +
+                         " to " + std::to_string(row.range.hi) + ", not " + quoted(value));
         return false;
     }
     if (row.takes == TEXT && value.empty()) {

@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <string>
 
-// DISPLAY_FULLSCREEN fills the display at its own resolution;
-// DISPLAY_FULLSCREEN_640 switches the display to 640x480.
-enum display_mode { DISPLAY_DEFAULT, DISPLAY_WINDOW, DISPLAY_FULLSCREEN, DISPLAY_FULLSCREEN_640 };
+#include "base/display_mode.h"
 
 struct game_options {
     bool help = false;

@@ -67,11 +67,8 @@ void take_player_settings(game_options *options)
     settings s = parse_settings(run.text, &problems);
     for (const std::string &problem : problems)
         std::fprintf(stderr, "%s:%s (the default is used)\n", run.path.c_str(), problem.c_str());
-    if (options->display == DISPLAY_DEFAULT && s.display != SETTINGS_DISPLAY_UNSET) {
-        options->display = s.display == SETTINGS_DISPLAY_WINDOW       ? DISPLAY_WINDOW
-                           : s.display == SETTINGS_DISPLAY_FULLSCREEN ? DISPLAY_FULLSCREEN
-                                                                      : DISPLAY_FULLSCREEN_640;
-    }
+    if (options->display == DISPLAY_DEFAULT)
+        options->display = s.display;
     if (!options->scale_given && s.scale > 0)
         options->scale = s.scale;
     if (!options->camera_given && s.camera >= 0) {
@@ -110,10 +107,8 @@ static void remember(const char *key, const char *value, const char *what)
 
 void remember_display(display_mode shown)
 {
-    const char *value = shown == DISPLAY_WINDOW           ? "window"
-                        : shown == DISPLAY_FULLSCREEN_640 ? "fullscreen-640"
-                                                          : "fullscreen";
-    remember("display", value, "the display mode");
+    // The default mode, shown, is the full screen.
+    remember("display", display_mode_name(shown == DISPLAY_DEFAULT ? DISPLAY_FULLSCREEN : shown), "the display mode");
 }
 
 void music_key_pass()

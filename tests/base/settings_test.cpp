@@ -20,21 +20,21 @@ TEST(Settings, GoodLinesAreRead)
 {
     struct good {
         const char *text;
-        settings_display display;
+        display_mode display;
         int scale, camera, music, sound, mute;
     };
     const good cases[] = {
-        {"", SETTINGS_DISPLAY_UNSET, -1, -1, -1, -1, -1},
-        {"display = window\n", SETTINGS_DISPLAY_WINDOW, -1, -1, -1, -1, -1},
-        {"display=fullscreen", SETTINGS_DISPLAY_FULLSCREEN, -1, -1, -1, -1, -1},
-        {"display = fullscreen-640", SETTINGS_DISPLAY_FULLSCREEN_640, -1, -1, -1, -1, -1},
-        {"scale = 2\ncamera = 3\n", SETTINGS_DISPLAY_UNSET, 2, 3, -1, -1, -1},
-        {"  music_volume\t=  40  \nsound_volume = 0\n", SETTINGS_DISPLAY_UNSET, -1, -1, 40, 0, -1},
-        {"mute = yes\n", SETTINGS_DISPLAY_UNSET, -1, -1, -1, -1, 1},
-        {"mute = no\r\n", SETTINGS_DISPLAY_UNSET, -1, -1, -1, -1, 0},
-        {"mute = on\nmute = off\n", SETTINGS_DISPLAY_UNSET, -1, -1, -1, -1, 0},  // the last one counts
-        {"# a comment\n\n   # another\nscale = 8\n", SETTINGS_DISPLAY_UNSET, 8, -1, -1, -1, -1},
-        {"scale = 1\ncamera = 99\nmusic_volume = 100\n", SETTINGS_DISPLAY_UNSET, 1, 99, 100, -1, -1},
+        {"", DISPLAY_DEFAULT, -1, -1, -1, -1, -1},
+        {"display = window\n", DISPLAY_WINDOW, -1, -1, -1, -1, -1},
+        {"display=fullscreen", DISPLAY_FULLSCREEN, -1, -1, -1, -1, -1},
+        {"display = fullscreen-640", DISPLAY_FULLSCREEN_640, -1, -1, -1, -1, -1},
+        {"scale = 2\ncamera = 3\n", DISPLAY_DEFAULT, 2, 3, -1, -1, -1},
+        {"  music_volume\t=  40  \nsound_volume = 0\n", DISPLAY_DEFAULT, -1, -1, 40, 0, -1},
+        {"mute = yes\n", DISPLAY_DEFAULT, -1, -1, -1, -1, 1},
+        {"mute = no\r\n", DISPLAY_DEFAULT, -1, -1, -1, -1, 0},
+        {"mute = on\nmute = off\n", DISPLAY_DEFAULT, -1, -1, -1, -1, 0},  // the last one counts
+        {"# a comment\n\n   # another\nscale = 8\n", DISPLAY_DEFAULT, 8, -1, -1, -1, -1},
+        {"scale = 1\ncamera = 99\nmusic_volume = 100\n", DISPLAY_DEFAULT, 1, 99, 100, -1, -1},
     };
     for (const good &c : cases) {
         std::vector<std::string> problems;
@@ -109,7 +109,7 @@ TEST(Settings, ChangedTextReadsBack)
         settings s = parse_settings(text, &problems);
         EXPECT_TRUE(problems.empty());
         EXPECT_EQ(s.mute, std::string(mute) == "yes" ? 1 : 0);
-        EXPECT_EQ(s.display, SETTINGS_DISPLAY_WINDOW);
+        EXPECT_EQ(s.display, DISPLAY_WINDOW);
         EXPECT_EQ(s.scale, 3);
     }
 }
