@@ -28,37 +28,49 @@ struct SAMPLE;
 // in their fixture).  Never written by the game.
 extern int mouse_driven;
 
-extern int current_level;   // 1: level in play; only the warp step changes it
-extern int theend;          // 0: 1 once a warp leads past the last level
-extern int gameover;        // 0: explosion countdown, 50 at a death
-extern int fade;            // 0: warp whitening 0..255, stepped per pass
-extern std::atomic<int> tim;  // 0: ticks counted by the timer, not yet run
-extern int playtime;        // 0: ticks played while theend is 0
+// Every scalar of the game and every handle made at start-up: its type,
+// name and start value, and what it is.  The table is the one place each
+// start value is written: state.cpp defines the variables from it, and
+// reset_game_state() puts each back to it.
+#define GAME_STATE(X)                                                                            \
+    X(int, current_level, 1)       /* level in play; only the warp step changes it */            \
+    X(int, theend, 0)              /* 1 once a warp leads past the last level */                 \
+    X(int, gameover, 0)            /* explosion countdown, 50 at a death */                      \
+    X(int, fade, 0)                /* warp whitening 0..255, stepped per pass */                 \
+    X(std::atomic<int>, tim, 0)    /* ticks counted by the timer, not yet run */                 \
+    X(int, playtime, 0)            /* ticks played while theend is 0 */                          \
+    X(int, fstamina, 100)          /* stamina, sets speed and light strength */                  \
+    X(int, fregen, 0)              /* exhausted flag */                                          \
+    X(float, flx, 31.0f)           /* exact glowmite position */                                 \
+    X(float, fly, 87.0f)                                                                         \
+    X(int, fx, 0)                  /* flx, fly truncated once per tick */                        \
+    X(int, fy, 0)                                                                                \
+    X(float, fmx, 0.0f)            /* the pointer the glowmite flies to */                       \
+    X(float, fmy, 0.0f)                                                                          \
+    X(int, mx, 0)                  /* position of the creature light */                          \
+    X(int, my, 0)                                                                                \
+    X(float, fintensity, 4.0f)     /* strength of the creature light */                          \
+    X(int, candlesize, 0)          /* candle pixels seen (50 in the mouse build) */              \
+    X(float, fparameter, 0.0f)     /* master brightness, 10 at a death */                        \
+    X(float, fwave, 0.0f)          /* flicker phase, +1 per tick */                              \
+    X(float, fsine, 0.0f)          /* flicker factor of the creature light */                    \
+    X(float, wind, 0.0f)           /* random wind of the tick */                                 \
+    X(float, lowlight, 0.0f)       /* per-level factor of the creature light */                  \
+    X(float, highlight, 0.0f)      /* per-level value, only printed */                           \
+    X(int, scroll, 0)              /* level column shown at frame column 0 */                    \
+    X(float, fvx, 0.0f)            /* working values of the tick */                              \
+    X(float, fvy, 0.0f)                                                                          \
+    X(float, fvd, 0.0f)                                                                          \
+    X(float, fspeed, 0.0f)                                                                       \
+    X(float, fcandle, 0.0f)                                                                      \
+    X(BITMAP *, active_page, nullptr) /* the 160x120 frame */                                    \
+    X(FONT *, letters, nullptr)       /* "font.bmp" */                                           \
+    X(SAMPLE *, glass, nullptr)       /* "glass.wav" */
 
-extern int fstamina;        // 100: stamina, sets speed and light strength
-extern int fregen;          // 0: exhausted flag
-extern float flx, fly;      // 31.0, 87.0: exact glowmite position
-extern int fx, fy;          // 0, 0: flx, fly truncated once per tick
-extern float fmx, fmy;      // 0.0, 0.0: the pointer the glowmite flies to
-extern int mx, my;          // 0, 0: position of the creature light
-extern float fintensity;    // 4.0: strength of the creature light
-extern int candlesize;      // 0: candle pixels seen (50 in the mouse build)
-extern float fparameter;    // 0.0: master brightness, 10 at a death
-extern float fwave;         // 0.0: flicker phase, +1 per tick
-extern float fsine;         // 0.0: flicker factor of the creature light
-extern float wind;          // 0.0: random wind of the tick
-extern float lowlight;      // 0.0: per-level factor of the creature light
-extern float highlight;     // 0.0: per-level value, only printed
-extern int scroll;          // 0: level column shown at frame column 0
-extern float fvx, fvy;      // 0.0: working values of the tick
-extern float fvd;
-extern float fspeed;
-extern float fcandle;
+#define GAME_STATE_DECLARATION(type, name, start) extern type name;
+GAME_STATE(GAME_STATE_DECLARATION)
+#undef GAME_STATE_DECLARATION
 
-// Handles made once at start-up and kept for the whole run.
-extern BITMAP *active_page;  // the 160x120 frame
-extern FONT *letters;        // "font.bmp"
-extern SAMPLE *glass;        // "glass.wav"
 // How loud the glass sound plays, 0 to 255: the player's sound volume, kept
 // across games (reset_game_state leaves it).
 extern int glass_volume;
@@ -85,7 +97,7 @@ enum {
     SOLID_HEIGHT = 20,  // heights above this kill the glowmite
 };
 
-// Puts every variable of this header back to its start value.  Handles are
+// Puts every variable of GAME_STATE back to its start value.  Handles are
 // set to null without being released (their owner releases them).
 void reset_game_state();
 
