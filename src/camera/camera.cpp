@@ -32,6 +32,7 @@
 
 #include "state/state.h"
 #include "platform/capture.h"
+#include "platform/process.h"
 #include "camera/grabber.h"
 #include "camera/picture_series.h"
 
@@ -231,7 +232,15 @@ void choose_camera(int index, const char *source)
 
 void setup_camera()
 {
-    setup_camera_source(source_chosen ? chosen_source.c_str() : std::getenv(CAMERA_SOURCE_VARIABLE));
+    if (source_chosen) {
+        setup_camera_source(chosen_source.c_str());
+        return;
+    }
+    // Read as the system spells its environment (UTF-16 on Windows), so
+    // that a folder of any name can hold the pictures.
+    std::string source;
+    const bool set = environment_variable(CAMERA_SOURCE_VARIABLE, &source);
+    setup_camera_source(set ? source.c_str() : nullptr);
 }
 
 void release_camera()

@@ -1,8 +1,8 @@
 // Webcam set-up and the candle finder that steers the camera build.
 //
 // A thread of our own reads the camera and keeps its newest picture, scaled
-// to 160x120 with 3 bytes per pixel; find_candle, on the main thread, takes
-// that picture without ever waiting for the camera.
+// to 160x120 with 3 bytes per pixel; the main thread takes that picture
+// (take_camera_picture) without ever waiting for the camera.
 #ifndef GLOWMITES_CAMERA_CAMERA_H
 #define GLOWMITES_CAMERA_CAMERA_H
 
@@ -11,7 +11,11 @@
 #include "platform/capture.h"  // CAMERA_W, CAMERA_H, CAMERA_BYTES
 
 void setup_camera();    // opens the chosen camera (0) and sets its seven properties
-void find_candle();     // once per pass, camera build only
+
+// The search on the camera's newest picture (none: candlesize 0), for tests
+// and benchmarks; a pass of the game searches the picture its input takes
+// (game/pass.cpp), which a replay records.
+void find_candle();
 
 // The picture find_candle would search now (the camera's newest, or the last
 // one again between two camera pictures); null when the camera gives none.

@@ -1,12 +1,14 @@
 // The sprite behaviours: the rule of each behaviour code that animates and
 // moves a sprite once per tick, the sprite's collision with the glowmite,
-// and the clamp of its frame.
+// the clamp of its frame, and the glowmite's death.
+#include "game/behaviours.h"
+
 #include <cstdlib>
 
 #include "state/state.h"
 #include "base/random.h"
 #include "lit/hd_sprite.h"
-#include "game/tick.h"
+#include "draw/glowmite.h"
 
 namespace {
 
@@ -15,6 +17,8 @@ namespace {
 const int LAST_DRAWN_FRAME = 7;
 const int CLIMB_TO_ROW = 20;  // an awake drifter rises to this row
 const int LOWEST_ROW = 80;
+const float DEATH_BRIGHTNESS = 10.0f;
+const int COUNTDOWN = 50;  // the explosion countdown at a death
 
 bool in_trigger_band(const hd_sprite *s)
 {
@@ -233,4 +237,11 @@ void sprite_behaviour(hd_sprite *sprite)
     collide(sprite);
     if (sprite->cur_frame > LAST_DRAWN_FRAME)
         sprite->cur_frame = LAST_DRAWN_FRAME;
+}
+
+void kill_glowmite()
+{
+    gameover = COUNTDOWN;
+    fparameter = DEATH_BRIGHTNESS;
+    explode_glowmite();
 }

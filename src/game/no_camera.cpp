@@ -6,10 +6,7 @@
 #include "camera/camera.h"
 
 void setup_camera() {}
-void find_candle() {}
 void release_camera() {}
 void find_candle_in(const unsigned char *, size_t) {}
 const unsigned char *take_camera_picture() { return nullptr; }
 void choose_camera(int, const char *) {}
-void setup_camera_source(const char *) {}
-void reset_camera() {}

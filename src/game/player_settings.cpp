@@ -33,8 +33,6 @@ run_settings run;
 
 }  // namespace
 
-void reset_player_settings() { run = run_settings(); }
-
 // The file's text, or "" when there is none; what cannot be read is said once.
 static void read_the_file()
 {

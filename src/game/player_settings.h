@@ -26,7 +26,4 @@ void music_key_pass();
 // the settings file so the next start opens the same way.
 void remember_display(display_mode shown);
 
-// Forgetting everything of the run (tests).
-void reset_player_settings();
-
 #endif

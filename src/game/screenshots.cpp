@@ -1,7 +1,7 @@
 // Screenshots: the folder of the run (the one asked for, the working
-// folder's sss/ or the player's pictures folder), the numbering, the saving, the shots
-// stopped by a failure until S is pressed again and what is said about it;
-// and the frames a replay writes (--frames).
+// folder's sss/ or the player's pictures folder), the numbering, the saving,
+// the shots stopped by a failure until S is pressed again and what is said
+// about it.
 #include "game/screenshots.h"
 
 #include <allegro.h>
@@ -35,7 +35,6 @@ static long long counter = 0;  // the number the next shot tries first
 static bool shots_off = false;      // a shot failed while S was held
 static bool numbers_ended = false;  // past shot2147483647: no more shots in this run
 static std::string reason_said;     // the reason of the last failure said
-static bool frames_stopped = false;
 
 void reset_screenshots()
 {
@@ -48,7 +47,6 @@ void reset_screenshots()
     shots_off = false;
     numbers_ended = false;
     reason_said.clear();
-    frames_stopped = false;
 }
 
 void choose_screenshot_folder(const std::string &asked)
@@ -228,36 +226,3 @@ shot_result screenshot_pass(bool held, BITMAP *shot, BITMAP *frame)
         shots_off = true;
     return result;
 }
-
-// Writes one frame file; empty on success, otherwise the reason.
-static std::string write_frame_file(const std::string &where, const std::string &path, BITMAP *frame)
-{
-    std::string why;
-    std::vector<unsigned char> bytes;
-    if (!make_folder(where, 0755, &why))
-        return why;
-    if (!bmp_bytes(frame, &bytes))
-        return "no memory for the picture";
-    // A frame of an earlier run of the same name is replaced: removed, never
-    // written through (it may be a symbolic link to anything).
-    if (int failed = write_whole_file(path, bytes, FILE_REPLACE))
-        return std::strerror(failed);
-    return std::string();
-}
-
-bool write_replay_frame(const std::string &where, long pass, BITMAP *frame)
-{
-    if (frames_stopped)
-        return false;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame%06ld.bmp", pass);
-    std::string path = where + name;
-    std::string why = write_frame_file(where, path, frame);
-    if (why.empty())
-        return true;
-    std::fprintf(stderr, "cannot write the frame %s: %s (no further frame is written)\n", path.c_str(), why.c_str());
-    frames_stopped = true;
-    return false;
-}
-
-bool frames_failed() { return frames_stopped; }

@@ -1,13 +1,12 @@
 // Screenshots of the level view while S is held: where they go, how they are
-// numbered, and what is said when they cannot be saved.  Also the frames a
-// replay writes when asked (--frames).
+// numbered, and what is said when they cannot be saved.
 //
 // The folder is chosen at the first screenshot of a run: the one asked for
 // (--screenshots DIR); sss/ in the working folder when the game was started
 // from its own folder and can write there (the game's old place); otherwise
-// the player's pictures folder ($(xdg-user-dir PICTURES)/glowmites), or
-// $XDG_DATA_HOME/glowmites/sss when there is none.  Numbers continue after the highest shot
-// already in the folder.  A shot never replaces anything: a number in use
+// glowmites/ in the player's pictures folder (platform/user_folders.h), or
+// glowmites/sss in the player's data folder when there is none.  Numbers
+// continue after the highest shot already in the folder.  A shot never replaces anything: a number in use
 // (by another game in the same folder, or by anything else of that name) is
 // passed over for the next free one, and past shot2147483647 the shots end.
 //
@@ -39,16 +38,6 @@ int save_screenshot(BITMAP *shot, BITMAP *frame, const std::string &folder, long
 // The number after the highest "shotNNNN.bmp" in folder (0 when none); past
 // INT_MAX when no number is left.
 long long next_shot_number(const std::string &folder);
-
-// Writes frame as folder/frameNNNNNN.bmp (the folder made when missing),
-// replacing a file of that name, never what a symbolic link there points to.
-// At the first failure its reason is said on standard error and no further
-// frame is written in this run.  true when the frame was written.
-bool write_replay_frame(const std::string &folder, long pass, BITMAP *frame);
-
-// Whether a frame could not be written in this run (the run then exits with
-// EXIT_OUTPUT_FAILED).
-bool frames_failed();
 
 // The folder asked for on the command line (empty: the game chooses), for
 // the run's first shot.

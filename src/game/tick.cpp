@@ -15,6 +15,7 @@
 #include "base/console.h"
 #include "base/random.h"
 #include "record/input.h"
+#include "record/pointer.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
@@ -22,6 +23,7 @@
 #include "text/text_line.h"
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
+#include "game/behaviours.h"
 
 namespace {
 
@@ -30,8 +32,6 @@ const float MOVE_FACTOR = 0.5f;     // level pixels per tick at full speed
 const float LOW_ZONE = 30.0f;       // rows from here down rest the glowmite
 const int EXHAUSTED = 49;           // stamina at or below: sinking
 const int RECOVERED = 80;           // stamina above: no longer exhausted
-const float DEATH_BRIGHTNESS = 10.0f;
-const int COUNTDOWN = 50;
 const int SCROLL_RIGHT_MARGIN = 100;  // view column beyond which the view follows
 const int SCROLL_LEFT_MARGIN = 60;
 
@@ -151,7 +151,7 @@ void read_mouse_pointer()
     int screen_x = input_pointer_x(), screen_y = input_pointer_y();
     fmx = screen_x * POINTER_SCALE + scroll;
     fmy = screen_y * POINTER_SCALE;
-    mx = screen_x / 4 + scroll;
+    mx = screen_x / GAME_SCREEN_SCALE + scroll;
     candlesize = 50;
 }
 
@@ -208,13 +208,6 @@ void run_sprites()
 }
 
 }  // namespace
-
-void kill_glowmite()
-{
-    gameover = COUNTDOWN;
-    fparameter = DEATH_BRIGHTNESS;
-    explode_glowmite();
-}
 
 // The steps of a tick, in order (the helpers above name them by number):
 //   1 play time, 2 wind, 3 the pointer (mouse build), 4 to 11 the glowmite's

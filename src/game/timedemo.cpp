@@ -15,8 +15,9 @@
 #include "base/stop.h"
 #include "record/input.h"
 #include "levels/catalogue.h"
+#include "game/frames.h"
 #include "game/pass.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "game/screenshots.h"
 
 unsigned long long frame_hash(BITMAP *frame)
@@ -142,7 +143,7 @@ void play_replay_headless(const replay &rec, const std::string &frames_folder, c
     out->seconds = std::chrono::duration<double>(clock::now() - start).count();
     out->ticks = replay_tick_number();
 
-    release_game_records();
+    release_game_resources();
     reset_input();
 }
 

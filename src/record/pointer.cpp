@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-int screen_scale = 4;
+int screen_scale = GAME_SCREEN_SCALE;
 int screen_offset_x = 0;
 int screen_offset_y = 0;
 
@@ -12,7 +12,7 @@ int screen_to_game(int screen_pos, int offset, int scale, int game_size)
     int inside = screen_pos - offset;
     if (inside < 0)
         return 0;
-    int game = inside * 4 / scale;
+    int game = inside * GAME_SCREEN_SCALE / scale;
     return game < game_size ? game : game_size - 1;
 }
 
@@ -22,5 +22,6 @@ int pointer_y() { return screen_to_game(mouse_y, screen_offset_y, screen_scale, 
 
 void place_pointer(int x, int y)
 {
-    position_mouse(screen_offset_x + x * screen_scale / 4, screen_offset_y + y * screen_scale / 4);
+    position_mouse(screen_offset_x + x * screen_scale / GAME_SCREEN_SCALE,
+                   screen_offset_y + y * screen_scale / GAME_SCREEN_SCALE);
 }

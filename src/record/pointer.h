@@ -12,8 +12,13 @@
 #ifndef GLOWMITES_RECORD_POINTER_H
 #define GLOWMITES_RECORD_POINTER_H
 
-// Screen pixels per frame pixel: 4 on the 640x480 screen (and in unit
-// tests, where the mouse is read as it stands); 1 and up on a display.
+// Screen pixels per frame pixel on the game's own 640x480 screen, the
+// coordinates it reads and places the pointer in.
+enum { GAME_SCREEN_SCALE = 4 };
+
+// Screen pixels per frame pixel: GAME_SCREEN_SCALE on the 640x480 screen
+// (and in unit tests, where the mouse is read as it stands); 1 and up on a
+// display.
 extern int screen_scale;
 // Where the picture's top left corner is on the screen: 0, 0 unless the
 // screen is larger than the picture.

@@ -126,7 +126,6 @@ static bool stop_at_exit_registered = false;
 
 void fsound_set_music_volume(int volume) { music_volume.store(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
 
-int fsound_music_volume() { return music_volume.load(); }
 
 void fsound_allow_music(bool allowed) { music_allowed = allowed; }
 

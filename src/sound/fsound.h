@@ -42,7 +42,6 @@ void fsound_stop_all();
 // milliseconds, without stopping (muting and unmuting go on where the music
 // is).
 void fsound_set_music_volume(int volume);
-int fsound_music_volume();
 
 // With music turned off (--no-music) FSOUND_Stream_Play plays nothing and
 // returns -1; streams still open.  On by default.

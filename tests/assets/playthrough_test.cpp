@@ -13,7 +13,7 @@
 #include "lit/hd_sprite.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "game/tick.h"
 #include "support/headless.h"
 

@@ -19,7 +19,7 @@
 #include "record/input.h"
 #include "levels/catalogue.h"
 #include "game/pass.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "support/bmp_writer.h"
 #include "support/console.h"
 #include "support/file_bytes.h"
@@ -217,7 +217,7 @@ std::string play_every_level()
                     end_pass_input();
                 }
             }
-            release_game_records();
+            release_game_resources();
         }
     }, &err);
     return err;

@@ -9,6 +9,7 @@
 #include "base/random.h"
 #include "lit/hd_sprite.h"
 #include "draw/glowmite.h"
+#include "game/behaviours.h"
 #include "game/fixtures.h"
 #include "game/tick.h"
 

@@ -13,7 +13,7 @@
 #include "state/state.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "support/headless.h"
 #include "text/text_line.h"
 

@@ -18,7 +18,7 @@
 #include "record/input.h"
 #include "levels/catalogue.h"
 #include "game/pass.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "support/console.h"
 #include "support/headless.h"
 #include "support/heap_count.h"
@@ -85,7 +85,7 @@ TEST(FlatMemory, TwoHundredLevelStartsLeaveTheHeapWhereTheFirstCyclesLeftIt)
                  after_cycle[0].blocks, after_cycle[0].bytes, settled.blocks, settled.bytes,
                  after_cycle.size(), after_cycle.back().blocks, after_cycle.back().bytes, most_bytes);
 
-    release_game_records();
+    release_game_resources();
     set_data_folder(nullptr);
 }
 

@@ -14,7 +14,7 @@
 #include "levels/catalogue.h"
 #include "game/fingerprint.h"
 #include "game/pass.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "route/pilot.h"
 #include "text/font_file.h"
 #include "text/text_line.h"
@@ -89,7 +89,7 @@ std::string record_route(const golden_route &r, const std::string &file)
     if (!finish_replay(&w) && outcome.empty())
         outcome = "cannot write " + file;
     reset_input();
-    release_game_records();
+    release_game_resources();
     return outcome;
 }
 

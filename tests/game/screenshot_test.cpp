@@ -25,6 +25,7 @@
 #include "base/bmp_bytes.h"
 #include "platform/files.h"
 #include "platform/whole_file.h"
+#include "game/frames.h"
 #include "game/screenshots.h"
 #include "support/file_bytes.h"
 #include "support/headless.h"
@@ -503,7 +504,7 @@ TEST_F(Screenshot, AFrameThatCannotBeWrittenEndsTheFrames)
         {"missing/frames", ROOMY, 0, "cannot create the folder missing/frames: No such file or directory", 0},
     };
     for (const case_ &c : cases) {
-        reset_screenshots();
+        reset_frames();
         fs::remove_all("frames");
         testing::internal::CaptureStderr();
         disk = {ROOMY, 0, 0};

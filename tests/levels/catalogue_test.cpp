@@ -23,7 +23,7 @@
 #include "levels/level_files.h"
 #include "levels/level_tables.h"
 #include "levels/warp.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "game/tick.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "levels/catalogue.h"
 #include "levels/fake_audio.h"
 #include "levels/level_files.h"
-#include "game/records.h"
+#include "game/resources.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "draw/frame.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
-#include "game/records.h"
+#include "game/resources.h"
 #include "game/tick.h"
 
 #include <allegro.h>
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         if (!level) {
             std::fprintf(stderr, "tour: level %i did not load\n", r.from);
             failures++;
-            release_game_records();
+            release_game_resources();
             continue;
         }
         pilot_begin(r.target);
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
             failures++;
         }
         destroy_bitmap(sheet);
-        release_game_records();
+        release_game_resources();
     }
     return failures ? 1 : 0;
 }

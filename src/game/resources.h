@@ -1,9 +1,10 @@
-// The game's records over a run: made by start-up (or by a headless replay,
-// which has no display and no sound), put back to their start values, and
-// released when the run ends.  The one place that knows what the game makes
-// and in which order it lets it go.
-#ifndef GLOWMITES_GAME_RECORDS_H
-#define GLOWMITES_GAME_RECORDS_H
+// The game's resources over a run (its records and the bitmaps, font and
+// sound they hold): made by start-up (or by a headless replay, which has no
+// display and no sound), put back to their start values, and released when
+// the run ends.  The one place that knows what the game makes and in which
+// order it lets it go.
+#ifndef GLOWMITES_GAME_RESOURCES_H
+#define GLOWMITES_GAME_RESOURCES_H
 
 // The narration font and the two text strips.  An unusable font leaves
 // `letters` null (said on standard error) and the strips show no letters;
@@ -22,7 +23,7 @@ bool make_headless_game();
 
 // Releases what the game made: the level in play with its sprites and music,
 // the text strips, the font, the glass sound and the frame.
-void release_game_records();
+void release_game_resources();
 
 // Puts every subsystem's state back to the start values (tests start here).
 void reset_all_state();

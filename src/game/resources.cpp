@@ -1,6 +1,6 @@
-// Making, resetting and releasing the game's records, for start-up and for
+// Making, resetting and releasing the game's resources, for start-up and for
 // the headless replay alike.
-#include "game/records.h"
+#include "game/resources.h"
 
 #include <allegro.h>
 
@@ -21,6 +21,7 @@
 #include "draw/glowmite.h"
 #include "levels/catalogue.h"
 #include "levels/warp.h"
+#include "game/frames.h"
 #include "game/pass.h"
 #include "game/screenshots.h"
 
@@ -57,13 +58,13 @@ bool make_headless_game()
     set_data_folder(folder.c_str());
     if (!make_text_strips() || !make_frame()) {
         std::fprintf(stderr, "out of memory for the frame\n");
-        release_game_records();
+        release_game_resources();
         return false;
     }
     return true;
 }
 
-void release_game_records()
+void release_game_resources()
 {
     reset_catalogue();
     reset_sprites();
@@ -91,6 +92,7 @@ void reset_all_state()
     reset_particles();
     reset_catalogue();
     reset_screenshots();
+    reset_frames();
     reset_stall_report();
     reset_input();
     set_data_folder(nullptr);
