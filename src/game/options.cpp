@@ -5,6 +5,7 @@
 
 #include "state/state.h"
 #include "base/numbers.h"
+#include "platform/user_folders.h"
 
 #ifndef GLOW_VERSION
 #define GLOW_VERSION "unknown"
@@ -236,27 +237,19 @@ void print_usage(std::FILE *to)
                          "follows the flame and a bigger flame gives more light.  S: save screenshots\n"
                          "while held; M: music off and on; Alt+Enter or F11: window or full screen;\n"
                          "Escape: quit.\n");
-    std::fprintf(to,
-                 "\n"
-                 "The game's files are read from the first folder that holds them: --data DIR,\n"
-                 "$GLOWMITES_DATA, the working folder, the installed folder\n"
-                 "%s, or %s from the program's folder.\n"
-                 "Screenshots go to --screenshots DIR; to sss/ in the working folder when the\n"
-                 "game was started from its files' folder; otherwise to glowmites/ in the\n"
-                 "pictures folder (xdg-user-dir PICTURES), or $XDG_DATA_HOME/glowmites/sss.\n"
-                 "Settings stay in $XDG_CONFIG_HOME/glowmites/glowmites.conf (~/.config when\n"
-                 "unset); options override them for one run.\n",
+    const char *installed =
 #ifdef GLOW_INSTALLED_DATA_DIR
-                 GLOW_INSTALLED_DATA_DIR,
+        GLOW_INSTALLED_DATA_DIR;
 #else
-                 "(none)",
+        nullptr;
 #endif
+    const char *beside =
 #ifdef GLOW_DATA_FROM_BINDIR
-                 GLOW_DATA_FROM_BINDIR
+        GLOW_DATA_FROM_BINDIR;
 #else
-                 "../share/games/glowmites"
+        nullptr;
 #endif
-    );
+    std::fprintf(to, "\n%s", folders_help(installed, beside).c_str());
 }
 
 void print_version(std::FILE *to)

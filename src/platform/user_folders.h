@@ -24,6 +24,14 @@ std::string pictures_folder_in(const std::string &user_dirs_text, const std::str
 // The player's pictures folder, from user_dirs_file(); empty when none.
 std::string user_pictures_folder();
 
+// The paragraph of --help that says where the game reads and writes on this
+// system: the folders its files are looked in (installed: the install's
+// data folder, null for none; beside: the data folder's place from the
+// program's folder, null for the build's data/), where screenshots go and
+// where the settings stay.  Lines of at most 79 characters, each ending in
+// "\n".
+std::string folders_help(const char *installed, const char *beside);
+
 // The player's settings file: $XDG_CONFIG_HOME/glowmites/glowmites.conf, or
 // under ~/.config (on Windows in the roaming application data); empty when
 // there is no home at all.

@@ -59,3 +59,16 @@ std::string user_pictures_folder()
     const std::string text(bytes.begin(), bytes.end());
     return pictures_folder_in(text, user_home());
 }
+
+std::string folders_help(const char *installed, const char *beside)
+{
+    return std::string("The game's files are read from the first folder that holds them: --data DIR,\n"
+                       "$GLOWMITES_DATA, the working folder, the installed folder\n") +
+           (installed ? installed : "(none)") + ", or " + (beside ? beside : "data") +
+           " from the program's folder.\n"
+           "Screenshots go to --screenshots DIR; to sss/ in the working folder when the\n"
+           "game was started from its files' folder; otherwise to glowmites/ in the\n"
+           "pictures folder (xdg-user-dir PICTURES), or $XDG_DATA_HOME/glowmites/sss.\n"
+           "Settings stay in $XDG_CONFIG_HOME/glowmites/glowmites.conf (~/.config when\n"
+           "unset); options override them for one run.\n";
+}

@@ -21,3 +21,18 @@ std::string settings_file_path()
     std::string base = known_folder(FOLDERID_RoamingAppData);
     return base.empty() ? std::string() : base + "\\glowmites\\glowmites.conf";
 }
+
+std::string folders_help(const char *installed, const char *beside)
+{
+    // The game's files are installed in data\ beside the program, where the
+    // build keeps them too.
+    (void)installed;
+    (void)beside;
+    return "The game's files are read from the first folder that holds them: --data DIR,\n"
+           "%GLOWMITES_DATA%, the working folder, or data\\ in the program's folder.\n"
+           "Screenshots go to --screenshots DIR; to sss\\ in the working folder when the\n"
+           "game was started from its files' folder; otherwise to glowmites\\ in the\n"
+           "Pictures folder, or %LOCALAPPDATA%\\glowmites\\sss without one.\n"
+           "Settings stay in %APPDATA%\\glowmites\\glowmites.conf; options override them\n"
+           "for one run.\n";
+}
