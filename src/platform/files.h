@@ -1,7 +1,8 @@
-// The calls on files and folders, each system's own (platform/posix,
-// platform/windows): folders made for what the game writes, files opened
-// only when they are regular files, and the few plain calls the game's
-// readers and writers are built on.  Every path in the game is UTF-8, every
+// The calls on files and folders: folders made for what the game writes,
+// files opened only when they are regular files, and the few plain calls
+// the game's readers and writers are built on, each system's own
+// (platform/posix, platform/windows) but for what they all build the same
+// way on those calls (files.cpp).  Every path in the game is UTF-8, every
 // descriptor one of the C library's.
 #ifndef GLOWMITES_PLATFORM_FILES_H
 #define GLOWMITES_PLATFORM_FILES_H
@@ -63,6 +64,13 @@ bool same_place(const char *a, const char *b);
 
 // fopen(path, "rb"), for a file a library reads itself.
 std::FILE *open_file_to_read(const char *path);
+
+// A C stream reading the open descriptor fd (fdopen(fd, "rb")): null, with
+// errno, when none can be had (fd stays open then).
+std::FILE *stream_of_file(int fd);
+
+// Whether a file of this type (st_mode) is a regular file.
+bool is_regular_mode(unsigned mode);
 
 // Whether the file under a stream can go back (not a pipe).
 bool stream_rewinds(std::FILE *f);

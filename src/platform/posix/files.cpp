@@ -89,33 +89,6 @@ int open_plain_fd(const char *path, std::string *why)
     return fd;
 }
 
-std::FILE *open_plain_file(const char *path, std::string *why)
-{
-    int fd = open_plain_fd(path, why);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *f = fdopen(fd, "rb");
-    if (!f) {
-        *why = std::strerror(errno);
-        close(fd);
-    }
-    return f;
-}
-
-bool is_plain_file(const char *path, std::string *why)
-{
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *why = not_a_plain_file(st.st_mode);
-        return false;
-    }
-    return true;
-}
-
 std::string path_in(const std::string &folder, const std::string &name) { return folder + "/" + name; }
 
 size_t file_name_start(const std::string &path)
@@ -148,25 +121,34 @@ bool same_place(const char *a, const char *b)
 
 std::FILE *open_file_to_read(const char *path) { return std::fopen(path, "rb"); }
 
+std::FILE *stream_of_file(int fd) { return fdopen(fd, "rb"); }
+
+bool is_regular_mode(unsigned mode) { return S_ISREG(mode); }
+
 bool stream_rewinds(std::FILE *f) { return lseek(fileno(f), 0, SEEK_CUR) >= 0; }
+
+// What a stat call that gave `result` says: 0 with the type and size, or
+// the call's errno.
+static int facts_of(int result, const struct stat &st, unsigned *mode, long long *size)
+{
+    if (result != 0)
+        return errno;
+    if (mode)
+        *mode = st.st_mode;
+    *size = st.st_size;
+    return 0;
+}
 
 int file_facts(const char *path, unsigned *mode, long long *size)
 {
     struct stat st;
-    if (stat(path, &st) != 0)
-        return errno;
-    *mode = st.st_mode;
-    *size = st.st_size;
-    return 0;
+    return facts_of(stat(path, &st), st, mode, size);
 }
 
 int open_file_size(int fd, long long *size)
 {
     struct stat st;
-    if (fstat(fd, &st) != 0)
-        return errno;
-    *size = st.st_size;
-    return 0;
+    return facts_of(fstat(fd, &st), st, nullptr, size);
 }
 
 long read_file_at(int fd, void *to, size_t n, long long at)

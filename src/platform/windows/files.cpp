@@ -152,33 +152,6 @@ int open_plain_fd(const char *path, std::string *why)
     return fd;
 }
 
-std::FILE *open_plain_file(const char *path, std::string *why)
-{
-    int fd = open_plain_fd(path, why);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *f = _fdopen(fd, "rb");
-    if (!f) {
-        *why = std::strerror(errno);
-        _close(fd);
-    }
-    return f;
-}
-
-bool is_plain_file(const char *path, std::string *why)
-{
-    struct _stat64 st;
-    if (!stat_path(path, &st)) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
-        *why = not_a_plain_file(st.st_mode);
-        return false;
-    }
-    return true;
-}
-
 std::string path_in(const std::string &folder, const std::string &name) { return folder + "\\" + name; }
 
 size_t file_name_start(const std::string &path)
@@ -241,25 +214,34 @@ bool same_place(const char *a, const char *b)
 
 std::FILE *open_file_to_read(const char *path) { return _wfopen(wide_path(path).c_str(), L"rb"); }
 
+std::FILE *stream_of_file(int fd) { return _fdopen(fd, "rb"); }
+
+bool is_regular_mode(unsigned mode) { return (mode & _S_IFMT) == _S_IFREG; }
+
 bool stream_rewinds(std::FILE *f) { return _lseeki64(_fileno(f), 0, SEEK_CUR) >= 0; }
+
+// What a stat call that succeeded or not says: 0 with the type and size,
+// or its errno.
+static int facts_of(bool stated, const struct _stat64 &st, unsigned *mode, long long *size)
+{
+    if (!stated)
+        return errno;
+    if (mode)
+        *mode = st.st_mode;
+    *size = st.st_size;
+    return 0;
+}
 
 int file_facts(const char *path, unsigned *mode, long long *size)
 {
     struct _stat64 st;
-    if (!stat_path(path, &st))
-        return errno;
-    *mode = st.st_mode;
-    *size = st.st_size;
-    return 0;
+    return facts_of(stat_path(path, &st), st, mode, size);
 }
 
 int open_file_size(int fd, long long *size)
 {
     struct _stat64 st;
-    if (_fstat64(fd, &st) != 0)
-        return errno;
-    *size = st.st_size;
-    return 0;
+    return facts_of(_fstat64(fd, &st) == 0, st, nullptr, size);
 }
 
 long read_file_at(int fd, void *to, size_t n, long long at)
