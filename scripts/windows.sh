@@ -16,16 +16,18 @@
 #     each .dsc against apt's signed index and each tarball against its .dsc,
 #     applies Debian's patches where they could be fetched and ours from
 #     dist/windows/patches, and builds the four libraries static into
-#     build-windows/deps/prefix.  A stamp there holds a hash of this script,
-#     the toolchain file, the patches, the source versions and the compiler:
-#     nothing is rebuilt while it matches;
+#     build-windows/deps/prefix.  A stamp there holds a hash of what builds
+#     them (this script's library part without its comments, the toolchain
+#     file, the patches, the source versions and the compiler): nothing is
+#     rebuilt while it matches;
 #  3. configures (cmake/mingw-w64-x86_64.cmake) and builds both programs,
 #     the game's files, the installer and the zip (build-windows/packages)
 #     in build-windows (with --test the unit tests too,
 #     GoogleTest built from Debian's /usr/src/googletest), or only the
 #     targets named;
 #  4. with --test: ctest in build-windows (the unit tests run under Wine
-#     through scripts/wine-run.sh, the end-to-end tests of tests/windows).
+#     through tests/windows/wine_run.sh, the end-to-end tests of
+#     tests/windows).
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -248,13 +250,16 @@ build_allegro() {
     cp "$b/include/allegro/platform/alplatf.h" "$prefix/include/allegro/platform/"
 }
 
-# The stamp: a hash of this script's library part (from its "--- 2." line
-# to the next "# ---" line), the toolchain file, our patches, the source
-# versions apt offers and the compiler's version.
+# The stamp: a hash of what builds the libraries: this script's library
+# part (from its "--- 2." line to the next "# ---" line) without its
+# comment lines, the toolchain file, our patches from their first file on
+# (not the reasons in their headers), the source versions apt offers and
+# the compiler's version.
 deps_stamp() {
     {
-        sed -n '/^# --- 2\./,/^# --- [^2]/p' scripts/windows.sh
-        cat "$toolchain" dist/windows/patches/*.patch
+        sed -n '/^# --- 2\./,/^# --- [^2]/p' scripts/windows.sh | grep -v '^[[:space:]]*#\|^[[:space:]]*$'
+        cat "$toolchain"
+        for p in dist/windows/patches/*.patch; do awk '/^--- /{on = 1} on' "$p"; done
         for pkg in $PACKAGES; do source_files "$pkg"; done
         "$triple-gcc-posix" --version
     } | sha256sum | cut -d' ' -f1
