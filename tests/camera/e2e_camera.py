@@ -23,10 +23,9 @@ import shutil
 import tempfile
 import unittest
 
-from harness import Game, Xvfb, read_bmp, wait_until, write_bmp, write_spot_series
+from tests.support.harness import Game, Xvfb, read_bmp, wait_until, write_bmp, write_spot_series
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 CAMERA = os.path.join(BIN, "glowmites-camera")
 
 PATIENCE = 90.0  # seconds; a slow shared machine, not a timing requirement

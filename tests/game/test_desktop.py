@@ -8,10 +8,9 @@ import os
 import subprocess
 import unittest
 
-from harness import DEADLINE, Game, XvfbTest, wait_until
+from tests.support.harness import DEADLINE, Game, XvfbTest, wait_until
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 CLOSE_WINDOW = os.path.join(BIN, "tests", "support", "close_window")
 DIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dist")
 

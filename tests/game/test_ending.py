@@ -19,11 +19,10 @@ import tempfile
 import time
 import unittest
 
-import replays
-from harness import DEADLINE, Game, XvfbTest, press_escape, wait_until
+from tests.support import replays
+from tests.support.harness import DEADLINE, Game, XvfbTest, press_escape, wait_until
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 CAMERA = os.path.join(BIN, "glowmites-camera")
 SUMMARY = re.compile(r"^timedemo .*: (\d+) passes, (\d+) ticks")

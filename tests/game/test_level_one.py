@@ -9,10 +9,9 @@ import re
 import time
 import unittest
 
-from harness import DEADLINE, LEVEL_ONE_WITH_FILES, LEVEL_ONE_WITHOUT_FILES, XvfbTest, press_escape
+from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, LEVEL_ONE_WITHOUT_FILES, XvfbTest, press_escape
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ.get("GLOW_DATA_DIR", "")
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 
 

@@ -11,11 +11,9 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, XvfbTest, press_escape, read_bmp, visible_window
+from tests.support.harness import DEADLINE, XvfbTest, press_escape, read_bmp, visible_window
+from tests.support.paths import BIN, DATA, VERSION
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
-VERSION = os.environ.get("GLOW_VERSION", "1.0.0")
 PROGRAMS = {"glowmites-mouse": os.path.join(BIN, "glowmites-mouse"),
             "glowmites-camera": os.path.join(BIN, "glowmites-camera")}
 

@@ -14,11 +14,10 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, Game, XvfbTest, press_escape, wait_until
-from test_replays import replay_bytes
+from tests.support import replays
+from tests.support.harness import DEADLINE, Game, XvfbTest, press_escape, wait_until
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 
 SHOT_BYTES = 54 + 160 * 80 * 3    # a 24-bit BMP of the level view
@@ -101,7 +100,7 @@ class Frames(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="glowmites-frames-")
         self.replay = os.path.join(self.work, "walk.glr")
         with open(self.replay, "wb") as f:
-            f.write(replay_bytes(1, [(0, 1)] * 40))
+            f.write(replays.replay_bytes(1, [(0, 1)] * 40))
 
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -199,7 +198,7 @@ class Screenshots(XvfbTest):
     def test_a_watched_replay_saves_no_shots_and_a_failed_frame_makes_it_exit_3(self):
         replay = os.path.join(self.work, "held.glr")
         with open(replay, "wb") as f:
-            f.write(replay_bytes(1, [(1, 1)] * 30))  # S held all along
+            f.write(replays.replay_bytes(1, [(1, 1)] * 30))  # S held all along
         blocker = os.path.join(self.work, "blocker")
         with open(blocker, "w") as f:
             f.write("a file")

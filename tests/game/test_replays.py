@@ -25,11 +25,10 @@ import tempfile
 import time
 import unittest
 
-import replays
-from harness import DEADLINE, Game, XvfbTest, press_escape, wait_until, write_bmp
+from tests.support import replays
+from tests.support.harness import DEADLINE, Game, XvfbTest, press_escape, wait_until, write_bmp
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 PROGRAMS = {"mouse": os.path.join(BIN, "glowmites-mouse"),
             "camera": os.path.join(BIN, "glowmites-camera")}
 SUMMARY = re.compile(r"^timedemo (.*): (\d+) passes, (\d+) ticks, [0-9.]+ s, [0-9.]+ us per pass "
@@ -272,18 +271,6 @@ class RecordAndReplay(XvfbTest):
         self.assertEqual(timedemo(PROGRAMS["mouse"], record).returncode, 0)
 
 
-def replay_bytes(program, passes):
-    """A small valid replay in format 1: program 1 (mouse) or 0 (camera),
-    passes of (keys, ticks)."""
-    body = b"GLOWRPLY" + struct.pack("<HBBII", 1, program, 1, 12345, 0)
-    ticks = 0
-    for keys, count in passes:
-        body += b"P" + struct.pack("<BI", keys, count)
-        body += (struct.pack("<hhB", 320, 240, 0) if program == 1 else b"\0") * count
-        ticks += count
-    return body + b"E" + struct.pack("<II", len(passes), ticks)
-
-
 def without_display():
     env = dict(os.environ)
     env.pop("DISPLAY", None)
@@ -299,8 +286,8 @@ class BadReplays(unittest.TestCase):
 
     def test_bad_replays_are_one_line_and_status_2(self):
         work = self.work
-        good = {1: replay_bytes(1, [(0, 1), (1, 2), (0, 0)]),
-                0: replay_bytes(0, [(0, 1), (0, 3)])}
+        good = {1: replays.replay_bytes(1, [(0, 1), (1, 2), (0, 0)]),
+                0: replays.replay_bytes(0, [(0, 1), (0, 3)])}
         fifo = os.path.join(work, "fifo.glr")
         os.mkfifo(fifo)
         cases = []
@@ -352,8 +339,8 @@ class BadReplays(unittest.TestCase):
             self.assertNotIn("cut short", done.stderr.decode())
 
     def test_a_replay_cut_short_plays_its_whole_passes_and_says_so(self):
-        mouse = replay_bytes(1, [(0, 1), (1, 2), (0, 0)])
-        camera = replay_bytes(0, [(0, 1), (0, 3)])
+        mouse = replays.replay_bytes(1, [(0, 1), (1, 2), (0, 0)])
+        camera = replays.replay_bytes(0, [(0, 1), (0, 3)])
         # (program, bytes, whole passes): cut inside a pass, before the end,
         # inside the end.
         cases = [("mouse", mouse[:35], 1), ("mouse", mouse[:-9], 3), ("mouse", mouse[:-1], 3),

@@ -11,11 +11,10 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, Game, Xvfb, XvfbTest, press_escape, read_bmp, wait_until
-import replays
+from tests.support import replays
+from tests.support.harness import DEADLINE, Game, Xvfb, XvfbTest, press_escape, read_bmp, wait_until
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 # A dark level (no level files), so the white pointer dot stands out.
 DARK = {"font.bmp", "glass.wav"}

@@ -15,10 +15,10 @@ import tempfile
 import time
 import unittest
 
-from harness import DEADLINE, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, visible_window, wait_until
+from tests.support.harness import (DEADLINE, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, visible_window,
+                                   wait_until)
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 
 

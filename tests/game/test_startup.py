@@ -7,10 +7,9 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import DEADLINE, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, read_bmp, startup_ok
+from tests.support.harness import DEADLINE, STARTUP_NO_SOUND, Game, XvfbTest, press_escape, read_bmp, startup_ok
+from tests.support.paths import BIN, DATA
 
-BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
 CAMERA = os.path.join(BIN, "glowmites-camera")
 

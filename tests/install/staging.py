@@ -10,6 +10,8 @@ import shutil
 import subprocess
 import tempfile
 
+from tests.support.paths import LAYOUT
+
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 PROGRAMS = ("glowmites-mouse", "glowmites-camera")
 
@@ -17,7 +19,7 @@ PROGRAMS = ("glowmites-mouse", "glowmites-camera")
 def layout():
     """The install layout of the build under test (GLOW_LAYOUT names it), with
     the game's files as the generator listed them."""
-    with open(os.environ["GLOW_LAYOUT"]) as f:
+    with open(LAYOUT) as f:
         lay = json.load(f)
     with open(lay["game_files_list"]) as f:
         lay["game_files"] = [line.strip() for line in f if line.strip()]

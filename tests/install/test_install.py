@@ -22,7 +22,7 @@ import unittest
 import xml.etree.ElementTree as ET
 import zlib
 
-from staging import ICON_SIZES, PACKAGES, PROGRAMS, component_files, expected_files, layout, stage
+from tests.install.staging import ICON_SIZES, PACKAGES, PROGRAMS, component_files, expected_files, layout, stage
 
 LAYOUT = layout()
 APP = LAYOUT["app_id"]

@@ -14,8 +14,9 @@ import tempfile
 import time
 import unittest
 
-import staging
-from harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest, press_escape
+from tests.install import staging
+from tests.support.harness import (DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND, Game, XvfbTest,
+                                   press_escape)
 
 def complaints(stderr):
     """Standard error without the sound library's noise about a machine with

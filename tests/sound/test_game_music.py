@@ -9,12 +9,10 @@ import subprocess
 import time
 import unittest
 
-from harness import (DEADLINE, Game, HeardTest, press_escape,
-                     sound_stat)
+from tests.support.harness import DEADLINE, Game, HeardTest, press_escape, sound_stat
+from tests.support.paths import BIN, WRITE_TEST_MUSIC
 
-BIN = os.environ["GLOW_BIN_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
-WRITE_TEST_MUSIC = os.environ["GLOW_WRITE_TEST_MUSIC"]
 
 MUSIC_HZ = 660.0
 

@@ -11,12 +11,11 @@ import subprocess
 import time
 import unittest
 
-from harness import (DEADLINE, STARTUP_NO_SOUND, Game, HeardTest,
-                     press_escape, sound_stat, wait_until)
+from tests.support.harness import (DEADLINE, STARTUP_NO_SOUND, Game, HeardTest, press_escape, sound_stat,
+                                   wait_until)
+from tests.support.paths import BIN, WRITE_TEST_MUSIC
 
-BIN = os.environ["GLOW_BIN_DIR"]
 MOUSE = os.path.join(BIN, "glowmites-mouse")
-WRITE_TEST_MUSIC = os.environ["GLOW_WRITE_TEST_MUSIC"]
 
 HEARD = 0.05   # the tone's RMS is far above this
 SILENT = 0.005

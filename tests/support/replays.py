@@ -9,6 +9,18 @@ KEY_S, KEY_A, KEY_Y, PICTURE = 1, 2, 4, 128
 MISSING = 2 ** 64 - 1  # the size of a game file that was missing
 
 
+def replay_bytes(program, passes):
+    """A small valid replay in format 1: program 1 (mouse) or 0 (camera),
+    passes of (keys, ticks)."""
+    body = b"GLOWRPLY" + struct.pack("<HBBII", 1, program, 1, 12345, 0)
+    ticks = 0
+    for keys, count in passes:
+        body += b"P" + struct.pack("<BI", keys, count)
+        body += (struct.pack("<hhB", 320, 240, 0) if program == 1 else b"\0") * count
+        ticks += count
+    return body + b"E" + struct.pack("<II", len(passes), ticks)
+
+
 def read_replay(path):
     """(header dict, list of pass dicts with "keys" and "ticks").  The header
     holds "files" ({name: (size, hash)}, format 2), "first_pass" (where the
@@ -119,7 +131,12 @@ def shots_against_frames(shots, frames, passes):
     frameNNNNNN.bmp a pass): the k-th pass with S held saved shotk, the view
     of that pass's frame.  A list of the differences, empty when there is
     one shot per such pass, numbered from 0, each its frame's view."""
-    from harness import read_bmp  # the harness is this folder's too
+    # The harness is this folder's too: in the package tests for the test
+    # modules, by its plain name for soak.py, the script beside it.
+    if __package__:
+        from .harness import read_bmp
+    else:
+        from harness import read_bmp
     shot_passes = [i for i, p in enumerate(passes) if p["keys"] & KEY_S]
     names = sorted(os.listdir(shots))
     if not shot_passes:

@@ -8,19 +8,14 @@ game is ended by its window's close button."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tests.support.harness import DEADLINE, XvfbTest, visible_window, wait_until, write_spot_series
+from tests.support.paths import LINUX_BIN, WIN_BIN, WINE_RUN
+from tests.support.paths import WIN_DATA as DATA
 
-from harness import DEADLINE, XvfbTest, visible_window, wait_until, write_spot_series  # noqa: E402
-
-WIN_BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
-LINUX_BIN = os.environ["GLOW_LINUX_BIN_DIR"]
-WINE_RUN = os.environ["GLOW_WINE_RUN"]
 CLOSE_WINDOW = os.path.join(LINUX_BIN, "tests", "support", "close_window")
 CAMERA = os.path.join(WIN_BIN, "glowmites-camera.exe")
 

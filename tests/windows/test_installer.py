@@ -21,35 +21,15 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tests.support.harness import DEADLINE, Game, Xvfb, press_escape, visible_window, wait_until, window_geometry
+from tests.support.paths import LINUX_BIN, VERSION
+from tests.support.paths import WIN_BIN as BIN
 
-from harness import DEADLINE, Game, Xvfb, press_escape, visible_window, wait_until, window_geometry  # noqa: E402
-
-BIN = os.environ.get("GLOW_BIN_DIR", "")
-LINUX_BIN = os.environ.get("GLOW_LINUX_BIN_DIR", "")
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "golden")
-
-
-def cached_version():
-    """The project's version, from the environment or the cross build's cache."""
-    if os.environ.get("GLOW_VERSION"):
-        return os.environ["GLOW_VERSION"]
-    try:
-        with open(os.path.join(BIN, "CMakeCache.txt")) as f:
-            for line in f:
-                if line.startswith("CMAKE_PROJECT_VERSION:"):
-                    return line.split("=", 1)[1].strip()
-    except OSError:
-        pass
-    return ""
-
-
-VERSION = cached_version()
 NAME = "glowmites-%s-win64" % VERSION
 ZIP = os.path.join(BIN, "packages", NAME + ".zip")
 SETUP = os.path.join(BIN, "packages", NAME + "-setup.exe")
@@ -69,8 +49,6 @@ def packaged_files():
 
 
 def need_packages(test):
-    if not VERSION:
-        test.skipTest("no GLOW_VERSION and no CMakeCache.txt in GLOW_BIN_DIR (%r)" % BIN)
     for path in (ZIP, SETUP):
         if not os.path.isfile(path):
             test.skipTest("%s is missing: cmake --build build-windows --target windows-packages" % path)
@@ -285,7 +263,7 @@ class Installer(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = None
-        if not VERSION or not os.path.isfile(SETUP) or not shutil.which("wine"):
+        if not os.path.isfile(SETUP) or not shutil.which("wine"):
             return  # each case says why it is skipped
         cls.work = tempfile.mkdtemp(prefix="glowmites-installer-")
         cls.addClassCleanup(shutil.rmtree, cls.work, True)

@@ -20,18 +20,13 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tests.support import replays
+from tests.support.harness import (DEADLINE, Game, HeardTest, XvfbTest, press_escape, read_bmp, sound_stat,
+                                   visible_window, wait_until, window_geometry, write_spot_series)
+from tests.support.paths import LINUX_BIN, OBJDUMP, WIN_BIN, WINE_RUN, WINEPREFIX
+from tests.support.paths import WIN_DATA as DATA
 
-import replays  # noqa: E402
-from harness import (DEADLINE, Game, HeardTest, XvfbTest, press_escape, read_bmp, sound_stat,  # noqa: E402
-                     visible_window, wait_until, window_geometry, write_spot_series)
-
-WIN_BIN = os.environ["GLOW_BIN_DIR"]
-DATA = os.environ["GLOW_DATA_DIR"]
-LINUX_BIN = os.environ["GLOW_LINUX_BIN_DIR"]
-WINE_RUN = os.environ["GLOW_WINE_RUN"]
 CLOSE_WINDOW = os.path.join(LINUX_BIN, "tests", "support", "close_window")
-OBJDUMP = os.environ.get("GLOW_OBJDUMP", "x86_64-w64-mingw32-objdump")
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "golden")
 PROGRAMS = ("mouse", "camera")
 SUMMARY = re.compile(r"^timedemo .*: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})\s*$", re.M)
@@ -58,18 +53,16 @@ def wine(args, env=None, **kw):
 def wine_server_gone():
     """Waits until the Wine server of the test's prefix has ended, so that
     the next program starts one of its own on its own display."""
-    prefix = os.environ.get("GLOW_WINEPREFIX")
-    if prefix and os.path.isdir(prefix):
-        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=prefix), timeout=DEADLINE)
+    if os.path.isdir(WINEPREFIX):
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=WINEPREFIX), timeout=DEADLINE)
 
 
 def prefix_user_folder(*parts):
     """A folder of the Wine prefix's user (made at the prefix's first run),
     as this machine sees it."""
-    prefix = os.environ["GLOW_WINEPREFIX"]
     wine(["cmd", "/c", "exit"], capture_output=True, timeout=DEADLINE * 3)  # the prefix made
     wine_server_gone()
-    users = os.path.join(prefix, "drive_c", "users")
+    users = os.path.join(WINEPREFIX, "drive_c", "users")
     user = [u for u in os.listdir(users) if u != "Public"][0]
     return os.path.join(users, user, *parts)
 
