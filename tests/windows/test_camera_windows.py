@@ -1,6 +1,7 @@
 """End to end: the camera of glowmites-camera.exe (cross-built) under Wine on
 a private Xvfb.  A numbered series of BMP pictures read in place of the
-camera shows its mirrored preview where the Linux build shows it; without a
+camera shows its mirrored preview where the Linux build shows it, also from
+a folder named beyond ASCII given in the environment; without a
 camera (Wine lists none) and with an .avi source (the Windows game reads BMP
 pictures only) the game says so once on standard error and plays on.  The
 game is ended by its window's close button."""
@@ -36,14 +37,18 @@ class CameraOnWindows(XvfbTest):
         self.work = tempfile.mkdtemp(prefix="glowmites-windows-camera-")
         self.addCleanup(shutil.rmtree, self.work, True)
 
-    def play(self, args, middle):
-        """Runs the camera program with args until middle(game) has checked
+    def play(self, args, middle, source_variable=None):
+        """Runs the camera program with args (and GLOWMITES_CAMERA_SOURCE
+        set to source_variable when given) until middle(game) has checked
         what it shows, then closes its window; (stdout, stderr)."""
         env_source = os.environ.pop("GLOWMITES_CAMERA_SOURCE", None)
+        if source_variable is not None:
+            os.environ["GLOWMITES_CAMERA_SOURCE"] = source_variable
         try:
             game = self.start("sh", data_dir=DATA,
                               args=[WINE_RUN, CAMERA, "--data", windows_path(DATA), *args])
         finally:
+            os.environ.pop("GLOWMITES_CAMERA_SOURCE", None)
             if env_source is not None:
                 os.environ["GLOWMITES_CAMERA_SOURCE"] = env_source
         context = lambda: "\n--- stdout\n%s\n--- stderr\n%s" % (game.stdout(), game.stderr())  # noqa: E731
@@ -79,6 +84,27 @@ class CameraOnWindows(XvfbTest):
         self.said_once(stderr, "reading the camera pictures from %s (set in --camera-source)" % source)
         self.assertNotIn("no camera could be opened", stderr)
         self.assertNotIn("delivers no pictures", stderr)
+
+    def test_a_series_in_a_folder_named_beyond_ascii_plays_from_the_environment(self):
+        # The variable is read as Windows spells its environment, UTF-16:
+        # any folder name reaches the game whole.
+        pictures = os.path.join(self.work, "kerze \u00e9t\u00e9 \u30db\u30bf\u30eb")
+        os.mkdir(pictures)
+        write_spot_series(pictures, SPOT_COLUMNS, SPOT_ROW)
+        source = windows_path(os.path.join(pictures, "spot%03d.bmp"))
+        last = SPOT_COLUMNS[-1]
+        screen_x, screen_y = 4 * (159 - last) + 2, 4 * SPOT_ROW + 2
+
+        def middle(game):
+            self.assertTrue(wait_until(lambda: "has no more pictures" in game.stderr(), DEADLINE),
+                            "the series never ended:\n" + game.stderr())
+            self.assertTrue(wait_until(lambda: min(self.x.pixel(screen_x, screen_y)) >= 120, DEADLINE),
+                            "no preview of the last spot at frame column %d" % (159 - last))
+
+        _, stderr = self.play([], middle, source_variable=source)
+        self.said_once(stderr, "reading the camera pictures from %s (set in GLOWMITES_CAMERA_SOURCE)" % source)
+        self.assertNotIn("no camera could be opened", stderr)
+        self.assertNotIn("there is no picture", stderr)
 
     def test_without_a_camera_it_says_so_once_and_plays_on(self):
         def middle(game):

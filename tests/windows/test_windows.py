@@ -93,6 +93,24 @@ class Programs(unittest.TestCase):
             self.assertEqual(dlls - SYSTEM_DLLS, set(), "glowmites-%s.exe needs more than Windows' DLLs" % name)
 
 
+class Help(unittest.TestCase):
+    def test_help_names_the_windows_places(self):
+        """--help says where the Windows game reads and writes: data\\ beside
+        the program, the Pictures folder, %APPDATA%; nothing of the XDG
+        folders a Linux desktop has."""
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)  # --help opens no window
+        for name in PROGRAMS:
+            done = wine([windows_exe(name), "--help"], env=env, capture_output=True, timeout=DEADLINE * 3)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            text = done.stdout.decode(errors="replace")
+            for place in ("%GLOWMITES_DATA%", "data\\ in the program's folder", "sss\\ in the working folder",
+                          "glowmites\\ in the\nPictures folder", "%APPDATA%\\glowmites\\glowmites.conf"):
+                self.assertIn(place, text, name)
+            for linux in ("XDG", "xdg-user-dir", "~/.config", "$GLOWMITES_DATA", "share/games"):
+                self.assertNotIn(linux, text, name)
+
+
 # The lighting's vector widths, as GLOWMITES_LIGHTING names them.
 WIDTHS = ("sse2", "avx", "avx2", "avx512")
 
