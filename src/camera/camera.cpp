@@ -110,63 +110,91 @@ static void say_no_pictures(const std::string &name)
                      name.c_str());
 }
 
+namespace {
+
+using grab_clock = std::chrono::steady_clock;
+
+// A camera's failed reads since its last picture.
+struct camera_failure {
+    bool failing;
+    grab_clock::time_point since;
+};
+
+}  // namespace
+
+// A file would be read in a flash; give it the camera's pace, and after a
+// stall go on from now rather than rush to catch up.  False when the grabber
+// is told to stop.
+static bool keep_file_pace(grab_clock::time_point &next)
+{
+    if (!rest_until(next))
+        return false;
+    next += file_picture_period;
+    if (next < grab_clock::now())
+        next = grab_clock::now();
+    return true;
+}
+
+// The reader's next picture, or null.
+static const unsigned char *read_picture(fitted_reader read)
+{
+    try {
+        return read();
+    } catch (...) {
+        return nullptr;  // a reader that throws has simply not delivered
+    }
+}
+
+// The end of a file is a camera that goes on seeing the same scene: its last
+// picture stays, so the pointer stays put, until the grabber is told to stop.
+static void keep_last_file_picture(bool delivered, const std::string &name)
+{
+    if (!delivered)
+        say_no_pictures(name);
+    else
+        std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n", name.c_str());
+    std::unique_lock<std::mutex> hold(wake_lock);
+    wake.wait(hold, [] { return grabber_stop; });
+}
+
+// A camera that fails may come back (a glitch, a replug); after a second
+// without pictures the old one is no longer what it sees.  Then a pause
+// before the next read; false when the grabber is told to stop.
+static bool rest_after_failure(camera_failure &failure, const std::string &name)
+{
+    grab_clock::time_point now = grab_clock::now();
+    if (!failure.failing) {
+        failure.failing = true;
+        failure.since = now;
+    } else if (now - failure.since >= camera_failure_limit) {
+        say_no_pictures(name);
+        drop_picture();
+    }
+    return rest_until(now + camera_retry_pause);
+}
+
 static void grab_pictures(fitted_reader read, int from_file, std::string name)
 {
-    using clock = std::chrono::steady_clock;
     capture_thread_begins();
     bool delivered = false;
-    bool failing = false;
-    clock::time_point failing_since;
-    clock::time_point next = clock::now();
+    camera_failure failure = {false, grab_clock::time_point()};
+    grab_clock::time_point next = grab_clock::now();
 
     while (!stop_requested()) {
-        if (from_file) {
-            // A file would be read in a flash; give it the camera's pace, and
-            // after a stall go on from now rather than rush to catch up.
-            if (!rest_until(next))
-                break;
-            next += file_picture_period;
-            if (next < clock::now())
-                next = clock::now();
-        }
-
-        const unsigned char *fitted = nullptr;
-        try {
-            fitted = read();
-        } catch (...) {
-            fitted = nullptr;  // a reader that throws has simply not delivered
-        }
+        if (from_file && !keep_file_pace(next))
+            break;
+        const unsigned char *fitted = read_picture(read);
         if (fitted) {
             publish_picture(fitted);
             delivered = true;
-            failing = false;
+            failure.failing = false;
             continue;
         }
-
         if (from_file) {
-            // The end of a file is a camera that goes on seeing the same
-            // scene: its last picture stays, so the pointer stays put.
-            if (!delivered)
-                say_no_pictures(name);
-            else
-                std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n",
-                             name.c_str());
-            std::unique_lock<std::mutex> hold(wake_lock);
-            wake.wait(hold, [] { return grabber_stop; });
+            keep_last_file_picture(delivered, name);
             break;
         }
-
-        // A camera that fails may come back (a glitch, a replug); after a
-        // second without pictures the old one is no longer what it sees.
-        clock::time_point now = clock::now();
-        if (!failing) {
-            failing = true;
-            failing_since = now;
-        } else if (now - failing_since >= camera_failure_limit) {
-            say_no_pictures(name);
-            drop_picture();
-        }
-        if (!rest_until(now + camera_retry_pause))
+        if (!rest_after_failure(failure, name))
             break;
     }
     capture_thread_ends();
@@ -399,6 +427,81 @@ static void preview_pixel(const finder_tables &t, BITMAP *page, bool direct, int
     putpixel(page, column, (int)row, makecol_depth(depth, r, g, b));
 }
 
+namespace {
+
+// The box around the candle pixels found so far.
+struct flame_box {
+    bool found;
+    int min_x, max_x;
+    long long min_y, max_y;
+};
+
+}  // namespace
+
+// The first pixel from p on that may matter: whole blocks none of whose
+// bytes reaches `least` are passed over (a short last block never is).
+static size_t skip_dark_blocks(const unsigned char *data, size_t p, size_t pixels, int least)
+{
+    while (pixels - p >= BLOCK_PIXELS && !some_byte_at_least(data + 3 * p, 3 * BLOCK_PIXELS, least))
+        p += BLOCK_PIXELS;
+    return p;
+}
+
+// Widens the box to take in the candle pixel (x, y).
+static void widen_flame_box(flame_box &box, int x, long long y)
+{
+    if (!box.found) {
+        box.min_x = box.max_x = x;
+        box.min_y = box.max_y = y;
+        box.found = true;
+        return;
+    }
+    if (x < box.min_x)
+        box.min_x = x;
+    if (x > box.max_x)
+        box.max_x = x;
+    if (y < box.min_y)
+        box.min_y = y;
+    if (y > box.max_y)
+        box.max_y = y;
+}
+
+// Pixel p of the picture: in the flame's box and counted when it is a
+// candle pixel, previewed when it is bright enough.  Pixel p lies in row
+// p / 160 and has the number x = p % 160 + 1: a row's pixels are numbered
+// 1..160.
+static void search_pixel(const finder_tables &t, const unsigned char *data, size_t p, BITMAP *page, bool direct,
+                         flame_box &box)
+{
+    const unsigned char *px = data + 3 * p;
+    const int sum = px[0] + px[1] + px[2];
+    if (sum < t.least_sum)
+        return;
+    const int x = (int)(p % CAMERA_W) + 1;
+    const long long y = (long long)(p / CAMERA_W);
+    // The flame is looked for only in the camera rows that face the level
+    // view (frame rows 21..99), never behind the text strips.
+    if (t.candle[sum] && y > 20 && y <= 99) {
+        widen_flame_box(box, x, y);
+        candlesize++;
+    }
+    // The camera looks at the player: mirror it, so the flame moves on the
+    // screen the way the hand moves.
+    if (t.shown[sum])
+        preview_pixel(t, page, direct, 159 - x, y, sum);
+}
+
+// The centre of the flame's box, halved in whole pixels, mirrored; camera
+// rows 20..99 are level rows 0..79.  No flame: the pointer stays where the
+// flame was last seen.
+static void point_at_flame(const flame_box &box)
+{
+    if (box.found) {
+        fmx = (float)((159 - (box.min_x + box.max_x) / 2) + scroll);
+        fmy = (float)((int)((box.min_y + box.max_y) / 2) - 20);
+    }
+}
+
 void find_candle_in(const unsigned char *data, size_t bytes)
 {
     candlesize = 0;
@@ -410,57 +513,14 @@ void find_candle_in(const unsigned char *data, size_t bytes)
     // solid mode throughout (nothing sets another), as putpixel would there.
     const bool direct = page && is_memory_bitmap(page) && bitmap_color_depth(page) == 32;
 
-    int found = 0;
-    int min_x = 0, max_x = 0;
-    long long min_y = 0, max_y = 0;
-    // Pixel p lies in row p / 160 and has the number x = p % 160 + 1: a row's
-    // pixels are numbered 1..160.  Only whole pixels are read.
+    flame_box box = {false, 0, 0, 0, 0};
+    // Only whole pixels are read.
     const size_t pixels = bytes / 3;
     size_t p = 0;
-    while (p < pixels) {
-        if (pixels - p >= BLOCK_PIXELS && !some_byte_at_least(data + 3 * p, 3 * BLOCK_PIXELS, t.least_channel)) {
-            p += BLOCK_PIXELS;
-            continue;
-        }
+    while ((p = skip_dark_blocks(data, p, pixels, t.least_channel)) < pixels) {
         const size_t end = pixels - p < BLOCK_PIXELS ? pixels : p + BLOCK_PIXELS;
-        for (; p < end; p++) {
-            const unsigned char *px = data + 3 * p;
-            const int sum = px[0] + px[1] + px[2];
-            if (sum < t.least_sum)
-                continue;
-            const int x = (int)(p % CAMERA_W) + 1;
-            const long long y = (long long)(p / CAMERA_W);
-            // The flame is looked for only in the camera rows that face the
-            // level view (frame rows 21..99), never behind the text strips.
-            if (t.candle[sum] && y > 20 && y <= 99) {
-                if (!found) {
-                    min_x = max_x = x;
-                    min_y = max_y = y;
-                    found = 1;
-                } else {
-                    if (x < min_x)
-                        min_x = x;
-                    if (x > max_x)
-                        max_x = x;
-                    if (y < min_y)
-                        min_y = y;
-                    if (y > max_y)
-                        max_y = y;
-                }
-                candlesize++;
-            }
-            // The camera looks at the player: mirror it, so the flame moves
-            // on the screen the way the hand moves.
-            if (t.shown[sum])
-                preview_pixel(t, page, direct, 159 - x, y, sum);
-        }
+        for (; p < end; p++)
+            search_pixel(t, data, p, page, direct, box);
     }
-
-    // The centre of the flame's box, halved in whole pixels, mirrored;
-    // camera rows 20..99 are level rows 0..79.  No flame: the pointer stays
-    // where the flame was last seen.
-    if (found) {
-        fmx = (float)((159 - (min_x + max_x) / 2) + scroll);
-        fmy = (float)((int)((min_y + max_y) / 2) - 20);
-    }
+    point_at_flame(box);
 }

@@ -1,16 +1,17 @@
-// Lights runs of columns of a lit picture: the arithmetic of one light on one
-// texel, done for a whole column of texels at a time in vector lanes.  See
-// lighting.h for the formula; everything here gives the same bits as that
-// formula, on every vector width (tests/lit runs each width against a plain
-// texel-by-texel reference).
+// Lights the segments of runs of columns of a lit picture: the arithmetic of
+// one light on one texel, done for a whole column of texels at a time in
+// vector lanes.  See lighting.h for the formula; everything here gives the
+// same bits as that formula, on every vector width (tests/lit runs each
+// width against a plain texel-by-texel reference).
 //
 // From the top: the light records, the blocks of a column, two columns lit
-// together, the lights that reach a column, the column loop, the paths, and
-// light_columns, which cuts a run into segments.  Beside it: light_terms.h
-// (the term of one light for one block of rows), direction_table.h (what
-// those terms read instead of a square root), output_lanes.h and
-// column_output.cpp (colours and their way into bitmaps), lanes.h (the
-// vector vocabulary), lighting_paths.cpp (the choice of width).
+// together, the lights that reach a column, the column loop, and the paths.
+// Beside it: light_columns.cpp (light_columns, which cuts a run into the
+// segments of run_segment.h), light_terms.h (the term of one light for one
+// block of rows), direction_table.h (what those terms read instead of a
+// square root), output_lanes.h and column_output.cpp (colours and their way
+// into bitmaps), lanes.h (the vector vocabulary), lighting_paths.cpp (the
+// choice of width).
 #include "lit/lighting.h"
 
 #include <climits>
@@ -21,6 +22,7 @@
 #include "lit/lanes.h"
 #include "lit/light_terms.h"
 #include "lit/output_lanes.h"
+#include "lit/run_segment.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "the renderers read a texel's r, g, b, height as the bytes of one word");
@@ -32,10 +34,11 @@ static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are p
 //   column_light     (lighting.h) as the caller gives it for the whole run:
 //                    its offset from the run's first texel, its strength,
 //                    the columns it reaches.
-//   segment_light    made by light_columns for each segment of at most
-//                    SEGMENT_ROWS rows: its row offset from the segment's
-//                    first row, -S, its columns clipped to the run, and the
-//                    rows of the segment whose directions the table holds.
+//   segment_light    (run_segment.h) made by light_columns for each
+//                    segment of at most SEGMENT_ROWS rows: its row offset
+//                    from the segment's first row, -S, its columns clipped to
+//                    the run, and the rows of the segment whose directions
+//                    the table holds.
 //   table_light      what a column reads when every light reaching it has
 //                    the directions of all the column's rows in the table
 //                    (most columns of a level): dx, where its rows start in
@@ -45,16 +48,6 @@ static_assert(sizeof(texel) == 4 && sizeof(normal) == 8, "texel and normal are p
 // The last two are made by find_reaching_lights for the lights that reach a
 // column, whenever those change (reaching_lights); a blockwise_light's
 // column-by-column part (dx, its row of the table) by ready_blockwise_lights.
-
-struct segment_light {
-    int dx;                 // at column 0; column c has dx - c
-    int dy0;                // offset of the segment's first row
-    float strength;
-    float neg_strength;     // -S: -(p) * (k * S) is p * (k * -S), bit for bit
-    int first, last;        // the columns it reaches
-    bool in_table;          // the table holds the directions of some rows of the segment:
-    int offset, table_lo, table_hi;  // rows table_lo .. table_hi - 1, at entry r + offset of a row
-};
 
 struct table_light {
     int dx;  // at column 0 of the run: column c has dx - c, and row |dx - c| of the table
@@ -83,18 +76,6 @@ struct reaching_lights {
     int index[MAX_RUN_LIGHTS];
     table_light table[MAX_RUN_LIGHTS];
     blockwise_light blockwise[MAX_RUN_LIGHTS];
-};
-
-// One segment of a run, as each path's light_run takes it.
-struct run_setup {
-    const texel *pixels;
-    const normal *normals;
-    int stride, columns, rows;  // rows: at most SEGMENT_ROWS
-    int readable;               // rows of each column that may be read
-    const segment_light *lights;
-    int count;
-    colour_packing packing;
-    run_output out;
 };
 
 // ---- the blocks of a column ---------------------------------------------------------
@@ -549,8 +530,6 @@ template <int W> LANES_INLINE void light_run(const run_setup &s)
 
 // ---- the paths --------------------------------------------------------------------------
 
-typedef void (*light_run_fn)(const run_setup &);
-
 // `flatten` pulls the width's helpers (built for a narrower or equal
 // instruction set) into each path's own function.
 #define LIGHT_RUN_PATH(name, attributes, width) \
@@ -559,74 +538,5 @@ FOR_EACH_LIGHTING_PATH(LIGHT_RUN_PATH)
 #undef LIGHT_RUN_PATH
 
 #define LIGHT_RUN_ENTRY(name, attributes, width) light_run_##name,
-static const light_run_fn light_run_paths[LIGHTING_PATHS] = {FOR_EACH_LIGHTING_PATH(LIGHT_RUN_ENTRY)};
+const light_run_fn light_run_paths[LIGHTING_PATHS] = {FOR_EACH_LIGHTING_PATH(LIGHT_RUN_ENTRY)};
 #undef LIGHT_RUN_ENTRY
-
-// ---- light_columns -------------------------------------------------------------------
-
-// Light `in` over the segment of the run from row s0 on.
-static segment_light segment_light_for(const column_light &in, int s0, int columns)
-{
-    segment_light l;
-    l.dx = in.dx;
-    l.dy0 = (int)((unsigned)in.dy0 - (unsigned)s0);
-    l.strength = in.strength;
-    l.neg_strength = -in.strength;
-    l.first = in.first < 0 ? 0 : in.first;
-    l.last = in.last > columns - 1 ? columns - 1 : in.last;
-    // Rows r with q = r - dy0 inside the table: r from dy0 + DIR_Q_MIN.
-    long long lo = (long long)l.dy0 + DIR_Q_MIN, hi = lo + DIR_Q_COUNT;
-    l.in_table = hi > 0 && lo < SEGMENT_ROWS;
-    l.offset = l.in_table ? (int)-lo : 0;
-    l.table_lo = l.in_table ? (int)lo : 0;
-    l.table_hi = l.in_table ? (int)hi : 0;
-    return l;
-}
-
-// The rows of the direction table a segment needs, filled before its
-// columns, which then only look them up: light j meets dx from dx - last to
-// dx - first, so |dx| up to the larger of their sizes.  All rows up to the
-// farthest are filled (a view's lights stay within a few hundred columns).
-static void fill_table_for(const segment_light *lights, int count)
-{
-    long long farthest = -1;
-    for (int j = 0; j < count; j++) {
-        const segment_light &l = lights[j];
-        if (!l.in_table || l.first > l.last)
-            continue;
-        const long long lo = (long long)l.dx - l.last, hi = (long long)l.dx - l.first;
-        const long long to = hi > -lo ? hi : -lo;
-        farthest = to > farthest ? to : farthest;
-    }
-    if (farthest >= 0)
-        fill_direction_rows_to(farthest < DIR_COLUMNS ? (int)farthest : DIR_COLUMNS - 1);
-}
-
-void light_columns(const column_run &run, const column_light *lights, int count)
-{
-    if (!run.bmp || run.rows <= 0 || run.columns <= 0)
-        return;
-    if (count < 0)
-        count = 0;
-    if (count > MAX_RUN_LIGHTS)
-        count = MAX_RUN_LIGHTS;
-    segment_light segment_lights[MAX_RUN_LIGHTS];
-    run_setup s;
-    s.stride = run.stride;
-    s.columns = run.columns;
-    s.lights = segment_lights;
-    s.count = count;
-    s.packing = packing_32();
-    const light_run_fn light = light_run_paths[lighting_path_in_use()];
-    for (int s0 = 0; s0 < run.rows; s0 += SEGMENT_ROWS) {
-        s.rows = run.rows - s0 < SEGMENT_ROWS ? run.rows - s0 : SEGMENT_ROWS;
-        s.pixels = run.pixels + s0;
-        s.normals = run.normals + s0;
-        s.readable = run.stride - s0 > s.rows ? run.stride - s0 : s.rows;
-        s.out = output_for(run.bmp, run.bx, (int)((unsigned)run.by + (unsigned)s0), run.columns, s.rows);
-        for (int j = 0; j < count; j++)
-            segment_lights[j] = segment_light_for(lights[j], s0, run.columns);
-        fill_table_for(segment_lights, count);
-        light(s);
-    }
-}

@@ -1,11 +1,12 @@
 // The arithmetic of one light falling on one texel, shared by the level
 // renderer (light.cpp) and the lit sprites (hd_sprite.cpp): the formula
 // below, and light_columns, which works it out for runs of columns
-// (lighting.cpp, whose first comment names the files beside it).  Through
-// the headers it includes, also the writing of lit colours into 32-bit
-// bitmaps (column_output.h, used by the text strips too) and the choice of
-// vector width (lighting_paths.h).  Private to the lit pictures and text
-// lines; nothing here is game state.
+// (light_columns.cpp cuts a run into segments, lighting.cpp lights them; its
+// first comment names the files beside it).  Through the headers it
+// includes, also the writing of lit colours into 32-bit bitmaps
+// (column_output.h, used by the text strips too) and the choice of vector
+// width (lighting_paths.h).  Private to the lit pictures and text lines;
+// nothing here is game state.
 //
 // Number rules, followed exactly because they decide every lit pixel: 32-bit
 // floats, operations in the order written, no fused multiply-add, every float

@@ -278,26 +278,29 @@ static void release(music_decoder *dec)
     std::free(dec);
 }
 
-music_decoder *open_music_decoder(const char *name, int loop)
+// The first bytes of the file (up to sizeof head) into head, and how many
+// there are; 0 when there are none, the reason said.
+static size_t read_music_head(const char *name, unsigned char (&head)[4])
 {
-    if (!name)
-        return nullptr;
     std::string why;
     std::FILE *f = open_plain_file(name, &why);
     if (!f) {
         std::fprintf(stderr, "cannot open the music %s: %s\n", name, why.c_str());
-        return nullptr;
+        return 0;
     }
-    unsigned char head[4] = {0, 0, 0, 0};
     size_t n = std::fread(head, 1, sizeof head, f);
     int unreadable = std::ferror(f);
     std::fclose(f);
-    if (n == 0) {
+    if (n == 0)
         std::fprintf(stderr, "cannot play the music %s: %s\n", name,
                      unreadable ? "the file cannot be read" : "the file is empty");
-        return nullptr;
-    }
+    return n;
+}
 
+// A decoder of the kind the file's first n bytes say it is; null when it
+// is neither kind, or its library refuses it (said).
+static music_decoder *open_by_kind(const char *name, int loop, const unsigned char *head, size_t n)
+{
     music_decoder *dec = static_cast<music_decoder *>(std::calloc(1, sizeof(music_decoder)));
     if (!dec) {
         std::fprintf(stderr, "out of memory for the music %s\n", name);
@@ -319,13 +322,17 @@ music_decoder *open_music_decoder(const char *name, int loop)
         std::free(dec);
         return nullptr;
     }
+    return dec;
+}
 
-    // Music must really come out, and the file must rewind, or the loop
-    // would fail later on the mixing thread: try both now.  An MP3 goes
-    // back to its start at once.  Rewinding a Vorbis stream would read its
-    // headers and build its decoder anew, the dearest part of opening it, so
-    // it goes on from the probe instead, the probe's frames given first; for
-    // the loop only its file must be able to go back, which stream_rewinds tells.
+// Music must really come out, and the file must rewind, or the loop would
+// fail later on the mixing thread: true when both do.  An MP3 goes back to
+// its start at once.  Rewinding a Vorbis stream would read its headers and
+// build its decoder anew, the dearest part of opening it, so it goes on from
+// the probe instead, the probe's frames given first; for the loop only its
+// file must be able to go back, which stream_rewinds tells.
+static bool probe_music(music_decoder *dec)
+{
     short probe[2 * PROBE_FRAMES];
     long got = read_music(dec, probe, PROBE_FRAMES);
     bool rewinds = got > 0 && (dec->kind == MUSIC_OGG ? stream_rewinds(dec->file) : rewind_music(dec) == 0);
@@ -333,7 +340,21 @@ music_decoder *open_music_decoder(const char *name, int loop)
         std::memcpy(dec->held, probe, static_cast<size_t>(got) * 2 * sizeof(short));
         dec->held_frames = got;
     }
-    if (!rewinds) {
+    return rewinds;
+}
+
+music_decoder *open_music_decoder(const char *name, int loop)
+{
+    if (!name)
+        return nullptr;
+    unsigned char head[4] = {0, 0, 0, 0};
+    size_t n = read_music_head(name, head);
+    if (n == 0)
+        return nullptr;
+    music_decoder *dec = open_by_kind(name, loop, head, n);
+    if (!dec)
+        return nullptr;
+    if (!probe_music(dec)) {
         std::fprintf(stderr, "cannot play the music %s: no sound can be decoded from it\n", name);
         release(dec);
         return nullptr;
