@@ -6,7 +6,13 @@ system's folder there (src/platform/systems.txt) includes no other
 system's.  Inside a folder the files use each other one way only: when a.cpp
 or a.h includes b.h, neither b.cpp nor b.h includes a.h.  Includes come in
 one order: the file's own header, system headers, then the game's by layer
-from the ground up.  HACKING.md shows the layers as layers.txt has them."""
+from the ground up.  HACKING.md shows the layers as layers.txt has them.
+
+The test tree mirrors the layers: a folder tests/X that is named for layer X
+holds the tests of X, which include and link only X, the layers below it,
+tests/support and the test headers and fixture libraries of the test
+folders of those layers; a tool (tools/), built on the whole game, only in
+the tests of the top layer."""
 
 import os
 import re
@@ -15,6 +21,8 @@ import unittest
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 SRC = os.path.join(ROOT, "src")
 PLATFORM = os.path.join(SRC, "platform")
+TESTS = os.path.join(ROOT, "tests")
+TOOLS = os.path.join(ROOT, "tools")
 
 
 def read_lists(path):
@@ -184,6 +192,176 @@ class Systems(unittest.TestCase):
                 folder = included.split("/")[0]
                 if folder != own_folder:
                     wrong.append("%s includes platform/%s" % (relative, included))
+        self.assertEqual(wrong, [])
+
+
+def cmake_text(path):
+    """The text of a CMake file without its comments (a # outside quotes
+    to the end of its line)."""
+    out, quoted, comment = [], False, False
+    for c in text_of(path):
+        if comment:
+            if c == "\n":
+                comment = False
+                out.append(c)
+        elif c == '"':
+            quoted = not quoted
+            out.append(c)
+        elif c == "#" and not quoted:
+            comment = True
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+CMAKE_TOKEN = re.compile(r'"[^"]*"|[^\s()]+')
+
+
+def cmake_calls(text, *commands):
+    """(command, [arguments]) of every call of commands in a CMake text, a
+    call over as many lines as it takes."""
+    calls = []
+    for match in re.finditer(r"\b(%s)\s*\(" % "|".join(commands), text):
+        depth, at, quoted = 1, match.end(), False
+        while depth and at < len(text):
+            c = text[at]
+            if c == '"':
+                quoted = not quoted
+            elif not quoted and c == "(":
+                depth += 1
+            elif not quoted and c == ")":
+                depth -= 1
+            at += 1
+        calls.append((match.group(1), CMAKE_TOKEN.findall(text[match.end() : at - 1])))
+    return calls
+
+
+def section(arguments, keyword, keywords):
+    """The arguments after keyword up to the next of keywords."""
+    out, inside = [], False
+    for argument in arguments:
+        if argument in keywords:
+            inside = argument == keyword
+        elif inside:
+            out.append(argument)
+    return out
+
+
+def layer_test_folders():
+    """The folders of tests/ named for a layer, from the ground up."""
+    return [layer for layer in LAYER_ORDER if os.path.isdir(os.path.join(TESTS, layer))]
+
+
+def libraries_of(path):
+    """The libraries a CMake file makes (aliases of outside ones aside)."""
+    if not os.path.exists(path):
+        return set()
+    return {arguments[0] for _, arguments in cmake_calls(cmake_text(path), "add_library") if "::" not in arguments[0]}
+
+
+def tests_may_use(folder):
+    """The layers whose headers and libraries the tests of a folder may use:
+    its own and those it builds on."""
+    return below(folder) | {folder}
+
+
+def libraries_for_tests_of(folder):
+    """The libraries of the test tree the tests of a folder may link: test
+    support (tests/CMakeLists.txt) and the fixtures made in the test folders
+    of its layer and the layers below."""
+    libraries = libraries_of(os.path.join(TESTS, "CMakeLists.txt"))
+    for other in tests_may_use(folder) & set(layer_test_folders()):
+        libraries |= libraries_of(os.path.join(TESTS, other, "CMakeLists.txt"))
+    return libraries
+
+
+def files_of_test_folder(folder):
+    """(path, path under the root) of every C and C++ file below tests/folder."""
+    for top, _, names in os.walk(os.path.join(TESTS, folder)):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp", ".c")):
+                path = os.path.join(top, name)
+                yield path, os.path.relpath(path, ROOT).replace(os.sep, "/")
+
+
+def header_kind(folder, rest):
+    """What "folder/rest" names in a test: "support", a "test" header of a
+    layer's test folder, a "game" header, a "tool" header, or None."""
+    if folder == "support":
+        return "support"
+    if folder in LAYER_ORDER:
+        return "test" if os.path.exists(os.path.join(TESTS, folder, rest)) else "game"
+    if os.path.exists(os.path.join(TOOLS, folder, rest)):
+        return "tool"
+    return None
+
+
+def is_layer_library(name, layers):
+    """Whether name is glow_X of one of layers."""
+    return name.startswith("glow_") and name[len("glow_") :] in layers
+
+
+def tool_libraries():
+    """{library of tools/: the game's layers it links}."""
+    layers = {}
+    for top, _, names in os.walk(TOOLS):
+        if "CMakeLists.txt" not in names:
+            continue
+        text = cmake_text(os.path.join(top, "CMakeLists.txt"))
+        made = {arguments[0] for _, arguments in cmake_calls(text, "add_library")}
+        for name in made:
+            layers.setdefault(name, set())
+        for _, arguments in cmake_calls(text, "target_link_libraries"):
+            if arguments[0] in made:
+                layers[arguments[0]] |= {a[len("glow_") :] for a in arguments[1:] if is_layer_library(a, LAYER_ORDER)}
+    return layers
+
+
+class TestTree(unittest.TestCase):
+    maxDiff = None
+
+    def test_a_layers_tests_include_only_from_it_and_the_layers_below(self):
+        wrong = []
+        for folder in layer_test_folders():
+            for path, relative in files_of_test_folder(folder):
+                for included, rest in INCLUDE.findall(text_of(path)):
+                    kind = header_kind(included, rest)
+                    if kind in ("test", "game") and included not in tests_may_use(folder):
+                        wrong.append("%s includes the %s header %s/%s" % (relative, kind, included, rest))
+                    elif kind == "tool" and folder != LAYER_ORDER[-1]:
+                        wrong.append("%s includes the tool header %s/%s" % (relative, included, rest))
+                    elif kind is None:
+                        wrong.append("%s includes %s/%s, a header of nothing known" % (relative, included, rest))
+        self.assertEqual(wrong, [])
+
+    def test_a_layers_test_programs_link_only_it_the_layers_below_and_their_fixtures(self):
+        wrong = []
+        for folder in layer_test_folders():
+            allowed, fixtures = tests_may_use(folder), libraries_for_tests_of(folder)
+            text = cmake_text(os.path.join(TESTS, folder, "CMakeLists.txt"))
+            for command, arguments in cmake_calls(text, "glow_test", "glow_gtest_with_sound"):
+                for library in section(arguments, "LIBS", ("SOURCES", "LIBS", "CASES")):
+                    if not is_layer_library(library, allowed) and library not in fixtures:
+                        wrong.append("tests/%s: %s %s links %s" % (folder, command, arguments[0], library))
+        self.assertEqual(wrong, [])
+
+    def test_what_a_layers_test_folder_builds_links_only_what_its_programs_may(self):
+        tools = tool_libraries()
+        wrong = []
+        for folder in layer_test_folders():
+            allowed, fixtures = tests_may_use(folder), libraries_for_tests_of(folder)
+            text = cmake_text(os.path.join(TESTS, folder, "CMakeLists.txt"))
+            for _, arguments in cmake_calls(text, "target_link_libraries"):
+                for library in arguments[1:]:
+                    if library in ("PUBLIC", "PRIVATE", "INTERFACE") or "::" in library:
+                        continue  # an outside library
+                    if is_layer_library(library, allowed) or library in fixtures:
+                        continue
+                    # A tool stands on the whole game, but for one that links
+                    # no layer of it (the encoders).
+                    if library in tools and (folder == LAYER_ORDER[-1] or not tools[library]):
+                        continue
+                    wrong.append("tests/%s: %s links %s" % (folder, arguments[0], library))
         self.assertEqual(wrong, [])
 
 

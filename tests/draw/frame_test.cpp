@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/pixels.h"
 #include "state/state.h"
+#include "lit/fixtures.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "text/text_line.h"
+#include "draw/fixtures.h"
 #include "draw/frame.h"
 #include "draw/glowmite.h"
 
@@ -28,7 +29,7 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start_fresh_game();
+        start_fresh_draw();
         mouse_driven = 1;
         light_everything_fully();
         fparameter = 1.0f;

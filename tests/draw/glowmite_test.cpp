@@ -5,17 +5,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/pixels.h"
 #include "state/state.h"
 #include "base/random.h"
+#include "draw/fixtures.h"
 #include "draw/glowmite.h"
 
 namespace {
 
 class Glowmite : public ::testing::Test {
 protected:
-    void SetUp() override { start_fresh_game(); }
+    void SetUp() override { start_fresh_draw(); }
 
     static std::vector<int> lit_pixels()
     {

@@ -7,6 +7,7 @@
 
 #include "state/state.h"
 #include "base/random.h"
+#include "lit/fixtures.h"
 #include "lit/hd_sprite.h"
 #include "draw/glowmite.h"
 #include "game/behaviours.h"

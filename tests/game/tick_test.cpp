@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/console.h"
 #include "state/state.h"
 #include "base/random.h"
+#include "lit/fixtures.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
 #include "draw/glowmite.h"
-#include "game/pass.h"
+#include "game/fixtures.h"
 #include "game/tick.h"
 
 namespace {
@@ -534,35 +534,3 @@ TEST_F(Tick, LightsFlickerWithTheBrightnessOfThisTick)
 }
 
 }  // namespace
-
-// A pass runs every tick the timer counted, up to a second's worth: a longer
-// stall (the process stopped) is dropped, said once on standard error.
-TEST_F(Tick, APassCatchesUpASecondAndDropsALongerStall)
-{
-    struct pass_case {
-        int counted, ran, reports;
-    };
-    const pass_case cases[] = {
-        {0, 0, 0},
-        {1, 1, 0},
-        {MAX_PASS_TICKS, MAX_PASS_TICKS, 0},
-        {MAX_PASS_TICKS + 1, MAX_PASS_TICKS, 1},
-        {601, MAX_PASS_TICKS, 1},
-    };
-    for (const pass_case &c : cases) {
-        reset_stall_report();
-        testing::internal::CaptureStderr();
-        for (int pass = 0; pass < 2; pass++) {
-            fwave = 0.0f;
-            tim = c.counted;
-            run_pass_ticks();
-            EXPECT_EQ(tim.load(), 0) << c.counted;
-            EXPECT_EQ((int)fwave, c.ran) << c.counted;  // +1 per tick
-        }
-        std::string said = testing::internal::GetCapturedStderr();
-        size_t reports = 0;
-        for (size_t at = said.find("held up"); at != std::string::npos; at = said.find("held up", at + 1))
-            reports++;
-        EXPECT_EQ(reports, (size_t)c.reports) << c.counted << ": " << said;
-    }
-}

@@ -1,30 +1,28 @@
 // The level catalogue and beginlevel with the real audio layer: the console
 // lines of both paths, the environment of every level, what a fresh start
-// drops and loads, what a restart keeps, and play going on when files are
-// missing.
+// drops and loads, what a restart keeps, and what a level start leaves when
+// files are missing (play going on over it is the game's, tests/game).
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/console.h"
 #include "support/heap_count.h"
 #include "support/scratch.h"
 #include "state/state.h"
+#include "lit/fixtures.h"
 #include "lit/hd_image.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-#include "draw/frame.h"
 #include "levels/catalogue.h"
+#include "levels/fixtures.h"
 #include "levels/level_files.h"
 #include "levels/level_tables.h"
 #include "levels/warp.h"
-#include "game/resources.h"
-#include "game/tick.h"
 
 namespace {
 
@@ -32,12 +30,14 @@ class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start_fresh_game();
+        start_fresh_levels();
         dir = new scratch_folder;  // an empty working folder: nothing loads
     }
     void TearDown() override
     {
-        reset_all_state();
+        // What the level starts took goes back before their files go.
+        reset_catalogue();
+        reset_sprites();
         delete dir;
     }
     scratch_folder *dir = nullptr;
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(Catalogue, LevelOneWithoutItsFilesSaysSoAndPlaysOnAnEmptyLevel)
+TEST_F(Catalogue, LevelOneWithoutItsFilesSaysSoAndLeavesAnEmptyLevel)
 {
     std::string err;
     EXPECT_EQ(begin(1, 0, &err), expected_console("level 1 without its files"));
@@ -69,15 +69,6 @@ TEST_F(Catalogue, LevelOneWithoutItsFilesSaysSoAndPlaysOnAnEmptyLevel)
     EXPECT_EQ(sprites_amount, 3);
     for (hd_sprite *s : sprites)
         EXPECT_EQ(s, nullptr);
-
-    // Play goes on: ticks and frames over the empty level and empty slots.
-    for (int i = 0; i < 120; i++) {
-        timer_proc();
-        clear_to_color(active_page, makecol(0, 0, 0));
-        rysuj();
-    }
-    EXPECT_EQ(gameover, 0);
-    EXPECT_EQ(fparameter, 1.0f);
 }
 
 TEST_F(Catalogue, OtherLevelsReportNothingButTheMissingMusic)
@@ -343,7 +334,7 @@ TEST_F(Catalogue, LightsOfEachLevel)
     }
 }
 
-TEST_F(Catalogue, LevelOneReportsOnlyTheSpriteThatFailed)
+TEST_F(Catalogue, LevelOneReportsOnlyTheSpriteThatFailedAndLeavesItsSlotEmpty)
 {
     write_level_files(1, "sprite3_b.bmp");
     std::string err;
@@ -363,12 +354,9 @@ TEST_F(Catalogue, LevelOneReportsOnlyTheSpriteThatFailed)
     EXPECT_NE(sprites[0], nullptr);
     EXPECT_EQ(sprites[1], nullptr);
     EXPECT_NE(sprites[2], nullptr);
-    // The empty slot is skipped by the tick, the frame and a restart.
-    for (int i = 0; i < 10; i++) {
-        timer_proc();
-        rysuj();
-    }
+    // The empty slot is skipped by a restart.
     begin(1, 1);
+    EXPECT_EQ(sprites[1], nullptr);
 }
 
 TEST_F(Catalogue, SpriteSlotsFollowTheLevelInPlay)

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "lit/fixtures.h"
 #include "levels/level_tables.h"
-#include "game/fixtures.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/console.h"
 #include "support/scratch.h"
 #include "state/state.h"
 #include "levels/catalogue.h"
+#include "levels/fixtures.h"
 #include "levels/level_files.h"
 #include "levels/warp.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 class Warp : public ::testing::Test {
 protected:
-    void SetUp() override { start_fresh_game(); }
+    void SetUp() override { start_fresh_levels(); }
 
     static void stand(int x, int y)
     {

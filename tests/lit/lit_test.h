@@ -1,9 +1,10 @@
-// Common start of the lit picture tests: headless Allegro and every game
-// variable, light and sprite back at its start value.
+// Common start of the lit picture tests: the program's scratch folder, and
+// the lit layer's fresh start (lit/fixtures.h).
 #ifndef GLOWMITES_TESTS_LIT_LIT_TEST_H
 #define GLOWMITES_TESTS_LIT_LIT_TEST_H
 
 #include "state/state.h"
+#include "lit/fixtures.h"
 #include "lit/hd_sprite.h"
 #include "lit/light.h"
 #include "support/scratch.h"
@@ -18,12 +19,7 @@ protected:
     void SetUp() override
     {
         enter_scratch_folder();
-        start_headless_allegro();
-        reset_game_state();
-        reset_lights();
-        reset_sprites();
-        key[KEY_A] = 0;
-        key[KEY_Y] = 0;
+        start_fresh_lit();
     }
     void TearDown() override
     {

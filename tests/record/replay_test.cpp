@@ -1,13 +1,11 @@
 // Reading the replay file: what is written is read back exactly, for both
-// programs and both formats; a camera picture kept as its bright pixels gives
-// the candle finder the very same pointer, flame size and preview as the
-// picture itself; a file cut anywhere plays its whole passes, one damaged
-// anywhere is refused with its reason, and what is no file is refused at
-// once; a long replay is read in the memory of one pass, and one that
-// changes while it is played stops there.  The same cases run on Windows,
-// with its own kind of what is no file (a device named NUL) for the FIFO and
-// the devices of POSIX systems.
-#include <allegro.h>
+// programs and both formats (what the finder makes of a kept camera picture
+// is the game's, tests/game/replayed_picture_test); a file cut anywhere
+// plays its whole passes, one damaged anywhere is refused with its reason,
+// and what is no file is refused at once; a long replay is read in the
+// memory of one pass, and one that changes while it is played stops there.
+// The same cases run on Windows, with its own kind of what is no file (a
+// device named NUL) for the FIFO and the devices of POSIX systems.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>  // mkfifo
@@ -24,10 +22,10 @@
 
 #include "state/state.h"
 #include "base/stop.h"
+#include "platform/capture.h"
+#include "record/camera_pictures.h"
 #include "record/replay.h"
-#include "camera/camera.h"
 #include "support/file_bytes.h"
-#include "support/headless.h"
 #include "support/heap_count.h"
 #include "support/scratch.h"
 
@@ -59,23 +57,6 @@ void resize(const std::string &file, unsigned long long size)
     ASSERT_FALSE(failed) << file << ": " << failed.message();
 }
 
-// A camera picture: dark noise with a few bright blobs, some in the rows the
-// finder ignores.
-void random_picture(std::mt19937 &rng, unsigned char *pic)
-{
-    for (int i = 0; i < CAMERA_BYTES; i++)
-        pic[i] = (unsigned char)(rng() % 180);
-    int blobs = (int)(rng() % 4);
-    for (int b = 0; b < blobs; b++) {
-        int cx = (int)(rng() % CAMERA_W), cy = (int)(rng() % CAMERA_H), r = 1 + (int)(rng() % 5);
-        for (int y = cy - r; y <= cy + r; y++)
-            for (int x = cx - r; x <= cx + r; x++)
-                if (x >= 0 && y >= 0 && x < CAMERA_W && y < CAMERA_H)
-                    for (int k = 0; k < 3; k++)
-                        pic[(y * CAMERA_W + x) * 3 + k] = (unsigned char)(150 + rng() % 106);
-    }
-}
-
 std::vector<replay_pass> random_passes(std::mt19937 &rng, int program, int count)
 {
     std::vector<replay_pass> passes(count);
@@ -94,7 +75,7 @@ std::vector<replay_pass> random_passes(std::mt19937 &rng, int program, int count
         }
         if (program == REPLAY_CAMERA_PROGRAM && rng() % 3 != 0) {
             std::vector<unsigned char> pic(CAMERA_BYTES);
-            random_picture(rng, pic.data());
+            random_camera_picture(rng, pic.data());
             p.keys |= REPLAY_PICTURE;
             encode_replay_picture(pic.data(), &p.picture);
         }
@@ -204,53 +185,6 @@ TEST(Replay, WhatIsWrittenIsReadBackForBothProgramsAndFormats)
             expect_same_passes(passes_of(held), passes);
             std::remove(file.c_str());
         }
-}
-
-// Everything the finder does follows from the pixels it keeps: the same
-// candle box and size, and the same preview over the frame.
-TEST(Replay, AKeptCameraPictureFindsTheSameCandleAndPreview)
-{
-    start_headless_allegro();
-    std::mt19937 rng(7);
-    BITMAP *page = create_bitmap(FRAME_W, FRAME_H);
-    BITMAP *from_picture = create_bitmap(FRAME_W, FRAME_H);
-    std::vector<unsigned char> pic(CAMERA_BYTES), rebuilt(CAMERA_BYTES);
-    for (int round = 0; round < 200; round++) {
-        random_picture(rng, pic.data());
-        if (round == 0)
-            std::fill(pic.begin(), pic.end(), 255);  // all white: every run is a whole row
-        replay_pass pass;
-        pass.keys = REPLAY_PICTURE;
-        encode_replay_picture(pic.data(), &pass.picture);
-        ASSERT_TRUE(replay_picture(pass, rebuilt.data()));
-
-        // The same frame under both searches.
-        for (int y = 0; y < FRAME_H; y++)
-            for (int x = 0; x < FRAME_W; x++)
-                putpixel(page, x, y, makecol((x * 7 + round) & 255, (y * 3) & 255, (x + y) & 255));
-        blit(page, from_picture, 0, 0, 0, 0, FRAME_W, FRAME_H);
-        active_page = from_picture;
-        scroll = round % 481;
-        fmx = -1.0f;
-        fmy = -1.0f;
-        find_candle_in(pic.data(), CAMERA_BYTES);
-        int size = candlesize;
-        float px = fmx, py = fmy;
-        active_page = page;
-        fmx = -1.0f;
-        fmy = -1.0f;
-        find_candle_in(rebuilt.data(), CAMERA_BYTES);
-        EXPECT_EQ(candlesize, size) << round;
-        EXPECT_EQ(fmx, px) << round;
-        EXPECT_EQ(fmy, py) << round;
-        for (int y = 0; y < FRAME_H; y++)
-            for (int x = 0; x < FRAME_W; x++)
-                ASSERT_EQ(getpixel(page, x, y), getpixel(from_picture, x, y)) << round << " " << x << "," << y;
-    }
-    active_page = nullptr;
-    destroy_bitmap(page);
-    destroy_bitmap(from_picture);
-    reset_game_state();
 }
 
 // A replay cut anywhere after its first whole pass plays its whole passes;

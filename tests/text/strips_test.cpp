@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "state/state.h"
+#include "text/fixtures.h"
 #include "text/narration.h"
 #include "text/text_line.h"
-#include "game/fixtures.h"
 
 namespace {
 
 class Strips : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        start_fresh_game();
-    }
+    void SetUp() override { start_fresh_text(); }
 };
 
 TEST_F(Strips, SpokenLinesStartTheirStrip)
@@ -31,7 +28,7 @@ TEST_F(Strips, SpokenLinesStartTheirStrip)
         {2, 340, false, 1.5f, 222, 222, 222},
     };
     for (const auto &c : cases) {
-        start_fresh_game();
+        start_fresh_text();
         current_level = c.level;
         fx = c.column;
         textsystem();

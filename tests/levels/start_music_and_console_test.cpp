@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "game/fixtures.h"
 #include "support/console.h"
 #include "support/scratch.h"
 #include "state/state.h"
 #include "lit/hd_sprite.h"
 #include "levels/catalogue.h"
 #include "levels/fake_audio.h"
+#include "levels/fixtures.h"
 #include "levels/level_files.h"
-#include "game/resources.h"
 
 namespace {
 
@@ -24,13 +23,15 @@ class Music : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start_fresh_game();
+        start_fresh_levels();
         dir = new scratch_folder;
         reset_fake_audio();
     }
     void TearDown() override
     {
-        reset_all_state();
+        // What the level starts took goes back before their files go.
+        reset_catalogue();
+        reset_sprites();
         delete dir;
     }
     scratch_folder *dir = nullptr;

@@ -1,16 +1,19 @@
-// Where the candle finder and the tick meet in the camera build: each pass
-// runs the ticks the timer counted and then the finder on the camera's newest
-// picture, so the flame seen in one pass steers the ticks of the next, the
-// finder reads the scroll those ticks left, and the mouse plays no part.
+// The pass (game/pass.cpp): the ticks the timer counted, up to a second's
+// worth, and in the camera build then the candle finder on the camera's
+// newest picture, so the flame seen in one pass steers the ticks of the
+// next, the finder reads the scroll those ticks left, and the mouse plays no
+// part.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "state/state.h"
 #include "camera/camera.h"
 #include "game/fixtures.h"
+#include "game/pass.h"
 #include "game/tick.h"
 
 namespace {
@@ -167,6 +170,51 @@ TEST_F(CameraTick, FlameAtTheScreensEdgeCarriesTheViewAlong)
     EXPECT_EQ(fmx, 149.0f + SCROLL_MAX);
     EXPECT_LE(std::fabs(flx - (149.0f + SCROLL_MAX)), 0.5f);
     EXPECT_LE(std::fabs(fly - 40.0f), 0.5f);
+}
+
+// The ticks of a pass, started as the tick's own tests start.
+class Tick : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_fresh_game();
+        mouse_driven = 1;
+        fsine = 1.0f;
+        lowlight = 20.0f;
+    }
+    void TearDown() override { mouse_driven = 1; }
+};
+
+// A pass runs every tick the timer counted, up to a second's worth: a longer
+// stall (the process stopped) is dropped, said once on standard error.
+TEST_F(Tick, APassCatchesUpASecondAndDropsALongerStall)
+{
+    struct pass_case {
+        int counted, ran, reports;
+    };
+    const pass_case cases[] = {
+        {0, 0, 0},
+        {1, 1, 0},
+        {MAX_PASS_TICKS, MAX_PASS_TICKS, 0},
+        {MAX_PASS_TICKS + 1, MAX_PASS_TICKS, 1},
+        {601, MAX_PASS_TICKS, 1},
+    };
+    for (const pass_case &c : cases) {
+        reset_stall_report();
+        testing::internal::CaptureStderr();
+        for (int pass = 0; pass < 2; pass++) {
+            fwave = 0.0f;
+            tim = c.counted;
+            run_pass_ticks();
+            EXPECT_EQ(tim.load(), 0) << c.counted;
+            EXPECT_EQ((int)fwave, c.ran) << c.counted;  // +1 per tick
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        size_t reports = 0;
+        for (size_t at = said.find("held up"); at != std::string::npos; at = said.find("held up", at + 1))
+            reports++;
+        EXPECT_EQ(reports, (size_t)c.reports) << c.counted << ": " << said;
+    }
 }
 
 }  // namespace
