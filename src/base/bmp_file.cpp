@@ -64,12 +64,12 @@ static bool mask_run(uint32_t mask, int *shift, int *width)
 struct header_check {
     const unsigned char *head;  // the first `got` bytes of the file
     size_t got;
-    long long size;             // bytes in the whole file
-    int max_w, max_h;           // the largest picture asked for
-    uint32_t header;            // bytes of the header after the file header
+    long long size;    // bytes in the whole file
+    int max_w, max_h;  // the largest picture asked for
+    uint32_t header;   // bytes of the header after the file header
     uint32_t compression;
-    uint32_t colours_used;      // 0: as many as the pixel size allows
-    long long headers_end;      // end of the headers, masks and palette so far
+    uint32_t colours_used;  // 0: as many as the pixel size allows
+    long long headers_end;  // end of the headers, masks and palette so far
     char *why;
     int why_size;
 };
@@ -88,7 +88,7 @@ static bool check_header_kind(header_check &c)
     if (c.header != CORE_HEADER && c.header != INFO_HEADER && c.header != MASKS_HEADER &&
         c.header != ALPHA_MASKS_HEADER && c.header != V4_HEADER && c.header != V5_HEADER)
         return bmp_refused(c.why, c.why_size, "unreadable: a BMP header of %lu bytes is of no known kind",
-                       (unsigned long)c.header);
+                           (unsigned long)c.header);
     if (c.got < FILE_HEADER + c.header)
         return bmp_refused(c.why, c.why_size, "truncated: the file ends inside its headers");
     c.headers_end = FILE_HEADER + c.header;
@@ -135,22 +135,18 @@ static bool check_size(header_check &c, bmp_layout &l)
 static bool check_compression(header_check &c, bmp_layout &l)
 {
     switch (c.compression) {
-    case STORED:
-        return true;
+    case STORED: return true;
     case RLE8:
     case RLE4:
         return bmp_refused(c.why, c.why_size,
-                       "run-length compressed (RLE) pictures are not supported: save it uncompressed");
+                           "run-length compressed (RLE) pictures are not supported: save it uncompressed");
     case HOLDS_JPEG:
     case HOLDS_PNG:
         return bmp_refused(c.why, c.why_size, "a BMP holding a %s picture is not supported: save it uncompressed",
-                       c.compression == HOLDS_JPEG ? "JPEG" : "PNG");
+                           c.compression == HOLDS_JPEG ? "JPEG" : "PNG");
     case BIT_MASKS:
-    case ALPHA_BIT_MASKS:
-        l.masked = true;
-        return true;
-    default:
-        return bmp_refused(c.why, c.why_size, "unknown compression (%lu)", (unsigned long)c.compression);
+    case ALPHA_BIT_MASKS: l.masked = true; return true;
+    default: return bmp_refused(c.why, c.why_size, "unknown compression (%lu)", (unsigned long)c.compression);
     }
 }
 
@@ -164,7 +160,7 @@ static bool check_pixel_size(const header_check &c, const bmp_layout &l)
         return bmp_refused(c.why, c.why_size, "damaged header: colour bit masks on a %d-bit picture", l.bits);
     if (l.w > c.max_w || l.h > c.max_h)
         return bmp_refused(c.why, c.why_size, "the picture is %lldx%lld, larger than %dx%d", l.w, l.h, c.max_w,
-                       c.max_h);
+                           c.max_h);
     return true;
 }
 
@@ -188,7 +184,7 @@ static bool read_masks(header_check &c, bmp_layout &l)
     usable = usable && !(l.mask[0] & l.mask[1]) && !(l.mask[0] & l.mask[2]) && !(l.mask[1] & l.mask[2]);
     if (!usable)
         return bmp_refused(c.why, c.why_size, "unusable colour bit masks (red %#lx, green %#lx, blue %#lx)",
-                       (unsigned long)l.mask[0], (unsigned long)l.mask[1], (unsigned long)l.mask[2]);
+                           (unsigned long)l.mask[0], (unsigned long)l.mask[1], (unsigned long)l.mask[2]);
     return true;
 }
 
@@ -203,7 +199,7 @@ static bool read_palette_size(header_check &c, bmp_layout &l)
     long long most = 1LL << l.bits;
     if (c.colours_used > most)
         return bmp_refused(c.why, c.why_size, "damaged header: a palette of %lu colours for a %d-bit picture",
-                       (unsigned long)c.colours_used, l.bits);
+                           (unsigned long)c.colours_used, l.bits);
     l.colours = c.colours_used ? c.colours_used : most;
     // The core header has no count of colours: its palette is what lies
     // between the headers and the pixels, as OS/2 writers left it.
@@ -219,10 +215,10 @@ static bool check_pixels_inside(const header_check &c, bmp_layout &l)
     l.row_bytes = (l.w * l.bits + 31) / 32 * 4;
     if (l.data_at < c.headers_end)
         return bmp_refused(c.why, c.why_size, "damaged header: the pixels would start at byte %lld, inside the %s",
-                       l.data_at, l.data_at < l.palette_at ? "headers" : "palette");
+                           l.data_at, l.data_at < l.palette_at ? "headers" : "palette");
     if (l.data_at > c.size)
         return bmp_refused(c.why, c.why_size, "truncated: %lld bytes, the pixels would start at byte %lld", c.size,
-                       l.data_at);
+                           l.data_at);
     long long needed = l.data_at + l.row_bytes * l.h;
     if (needed > c.size)
         return bmp_refused(c.why, c.why_size, "truncated: %lld bytes, the picture needs %lld", c.size, needed);
@@ -232,15 +228,15 @@ static bool check_pixels_inside(const header_check &c, bmp_layout &l)
 // Reads the headers in head (the first got bytes of a file of size bytes)
 // and checks them, in this order, which decides the reason a file with
 // more than one fault is refused for; false with the reason in why.
-bool read_bmp_headers(const unsigned char *head, size_t got, long long size, int max_w, int max_h,
-                      bmp_layout *out, char *why, int why_size)
+bool read_bmp_headers(const unsigned char *head, size_t got, long long size, int max_w, int max_h, bmp_layout *out,
+                      char *why, int why_size)
 {
     header_check c = {head, got, size, max_w, max_h, 0, STORED, 0, 0, why, why_size};
     if (!check_header_kind(c))
         return false;
     read_fields(c, *out);
-    return check_size(c, *out) && check_compression(c, *out) && check_pixel_size(c, *out) &&
-           read_masks(c, *out) && read_palette_size(c, *out) && check_pixels_inside(c, *out);
+    return check_size(c, *out) && check_compression(c, *out) && check_pixel_size(c, *out) && read_masks(c, *out) &&
+           read_palette_size(c, *out) && check_pixels_inside(c, *out);
 }
 
 // Narrower channels repeat their bits down to the last of the 8, which is

@@ -17,16 +17,16 @@
 
 // What the headers of a BMP file say, once every field used is checked.
 struct bmp_layout {
-    long long w, h;          // both at least 1
-    bool top_down;           // rows stored from the top (a negative height)
-    int bits;                // 1, 4, 8, 16, 24 or 32
-    bool masked;             // colours given by bit masks
-    uint32_t mask[3];        // red, green, blue, when masked
-    long long colours;       // palette entries, 1 to 8 bits
-    int entry_size;          // bytes per palette entry: 3 (core header) or 4
-    long long palette_at;    // byte offsets in the file
+    long long w, h;        // both at least 1
+    bool top_down;         // rows stored from the top (a negative height)
+    int bits;              // 1, 4, 8, 16, 24 or 32
+    bool masked;           // colours given by bit masks
+    uint32_t mask[3];      // red, green, blue, when masked
+    long long colours;     // palette entries, 1 to 8 bits
+    int entry_size;        // bytes per palette entry: 3 (core header) or 4
+    long long palette_at;  // byte offsets in the file
     long long data_at;
-    long long row_bytes;     // rows are padded to four bytes
+    long long row_bytes;  // rows are padded to four bytes
 };
 
 // The most bytes of a file's start read_bmp_headers looks at: the longest
@@ -36,8 +36,8 @@ enum { BMP_HEAD_BYTES = 14 + 124 + 16 };
 // Reads the headers in head (the first got bytes of a file of size bytes)
 // and checks them, for a picture of at most max_w x max_h pixels.  false
 // with the reason in why (one line, no newline).
-bool read_bmp_headers(const unsigned char *head, size_t got, long long size, int max_w, int max_h,
-                      bmp_layout *out, char *why, int why_size);
+bool read_bmp_headers(const unsigned char *head, size_t got, long long size, int max_w, int max_h, bmp_layout *out,
+                      char *why, int why_size);
 
 // Pixel x of a row of a checked file, as stored, into out: 8-bit blue,
 // green, red.  Masked channels (and the 5-5-5 of 16 bits without masks)

@@ -11,10 +11,7 @@ void set_data_folder(const char *dir)
         folder.pop_back();
 }
 
-const std::string &data_folder()
-{
-    return folder;
-}
+const std::string &data_folder() { return folder; }
 
 std::string game_file(const char *name)
 {

@@ -88,4 +88,3 @@ bool screen_switch_pressed()
     was_down = down;
     return pressed;
 }
-

@@ -279,8 +279,7 @@ static bool take_command_line(int argc, char **argv, game_options *options, int 
         return false;
     }
     if (mouse_driven && (options->camera_given || options->camera_source_given))
-        std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n",
-                     program_name());
+        std::fprintf(stderr, "%s watches no camera: --camera and --camera-source are ignored\n", program_name());
     return true;
 }
 
@@ -344,8 +343,7 @@ static int take_input(const game_options &options, unsigned *seed)
     std::string error;
     if (!start_replay(&recorder, options.record.c_str(), mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM,
                       current_level, *seed, game_data_fingerprint(), options.force, &error)) {
-        std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), options.record.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), options.record.c_str(), error.c_str());
         return EXIT_REFUSED;
     }
     recording = true;

@@ -47,14 +47,17 @@ struct option_row {
     void (*store)(game_options *out, const std::string &text, int number);
 };
 
+// What an option without a number has for a range.
+static const number_range NO_RANGE = {0, 0};
+
 static const option_row option_table[] = {
-    {"--" DISPLAY_WINDOW_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false, "play in a window",
+    {"--" DISPLAY_WINDOW_NAME, NO_VALUE, nullptr, nullptr, NO_RANGE, false, "play in a window",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_WINDOW; }},
-    {"--" DISPLAY_FULLSCREEN_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false,
+    {"--" DISPLAY_FULLSCREEN_NAME, NO_VALUE, nullptr, nullptr, NO_RANGE, false,
      "play on the full screen (the default, with a window\nwhen there is none): the picture as large as it\n"
      "fits in whole steps, centred on black, the display\nleft at its own resolution",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN; }},
-    {"--" DISPLAY_FULLSCREEN_640_NAME, NO_VALUE, nullptr, nullptr, {0, 0}, false,
+    {"--" DISPLAY_FULLSCREEN_640_NAME, NO_VALUE, nullptr, nullptr, NO_RANGE, false,
      "play on a 640x480 full screen: the display switched\nto 640x480 where it can, else a 640x480 picture in\nthe "
      "middle of it",
      [](game_options *o, const std::string &, int) { o->display = DISPLAY_FULLSCREEN_640; }},
@@ -64,47 +67,47 @@ static const option_row option_table[] = {
          o->scale = n;
          o->scale_given = true;
      }},
-    {"--data", TEXT, "DIR", "a folder", {0, 0}, false, "read the game's files from DIR",
+    {"--data", TEXT, "DIR", "a folder", NO_RANGE, false, "read the game's files from DIR",
      [](game_options *o, const std::string &t, int) { o->data = t; }},
     {"--camera", NUMBER, "N", "a webcam number", CAMERA_RANGE, true, "watch webcam N (default 0)",
      [](game_options *o, const std::string &, int n) {
          o->camera = n;
          o->camera_given = true;
      }},
-    {"--camera-source", TEXT, "PATH", "a picture sequence or .avi file", {0, 0}, true,
+    {"--camera-source", TEXT, "PATH", "a picture sequence or .avi file", NO_RANGE, true,
      "read the pictures from PATH instead of a webcam: a\nnumbered picture sequence (spot%03d.bmp) or an MJPEG\n"
      ".avi file",
      [](game_options *o, const std::string &t, int) {
          o->camera_source = t;
          o->camera_source_given = true;
      }},
-    {"--record", TEXT, "FILE", "a file", {0, 0}, false, "record the game into the replay FILE",
+    {"--record", TEXT, "FILE", "a file", NO_RANGE, false, "record the game into the replay FILE",
      [](game_options *o, const std::string &t, int) { o->record = t; }},
-    {"--force", NO_VALUE, nullptr, nullptr, {0, 0}, false,
+    {"--force", NO_VALUE, nullptr, nullptr, NO_RANGE, false,
      "with --record: replace FILE even when it is not a\nglowmites replay",
      [](game_options *o, const std::string &, int) { o->force = true; }},
-    {"--replay", TEXT, "FILE", "a file", {0, 0}, false, "play the replay FILE back in the game's window",
+    {"--replay", TEXT, "FILE", "a file", NO_RANGE, false, "play the replay FILE back in the game's window",
      [](game_options *o, const std::string &t, int) { o->replay = t; }},
-    {"--timedemo", NO_VALUE, nullptr, nullptr, {0, 0}, false,
+    {"--timedemo", NO_VALUE, nullptr, nullptr, NO_RANGE, false,
      "with --replay: play it as fast as possible, without\na display or sound, and print the time per pass",
      [](game_options *o, const std::string &, int) { o->timedemo = true; }},
-    {"--frames", TEXT, "DIR", "a folder", {0, 0}, false, "with --replay: write every frame into DIR",
+    {"--frames", TEXT, "DIR", "a folder", NO_RANGE, false, "with --replay: write every frame into DIR",
      [](game_options *o, const std::string &t, int) { o->frames = t; }},
-    {"--check-data", NO_VALUE, nullptr, nullptr, {0, 0}, false,
+    {"--check-data", NO_VALUE, nullptr, nullptr, NO_RANGE, false,
      "with --replay: exit with status 4, without playing\nit, when the replay was recorded with other game\nfiles",
      [](game_options *o, const std::string &, int) { o->check_data = true; }},
-    {"--no-sound", NO_VALUE, nullptr, nullptr, {0, 0}, false, "play without sound: no sound device is opened",
+    {"--no-sound", NO_VALUE, nullptr, nullptr, NO_RANGE, false, "play without sound: no sound device is opened",
      [](game_options *o, const std::string &, int) { o->no_sound = true; }},
-    {"--no-music", NO_VALUE, nullptr, nullptr, {0, 0}, false, "play the sound effects without the music",
+    {"--no-music", NO_VALUE, nullptr, nullptr, NO_RANGE, false, "play the sound effects without the music",
      [](game_options *o, const std::string &, int) { o->no_music = true; }},
     {"--volume", NUMBER, "N", "a whole number", VOLUME_RANGE, false,
      "music and sound volume, 0 to 100 (default 100, or\nthe settings file's)",
      [](game_options *o, const std::string &, int n) { o->volume = n; }},
-    {"--screenshots", TEXT, "DIR", "a folder", {0, 0}, false, "save screenshots into DIR",
+    {"--screenshots", TEXT, "DIR", "a folder", NO_RANGE, false, "save screenshots into DIR",
      [](game_options *o, const std::string &t, int) { o->screenshots = t; }},
-    {"--help", NO_VALUE, nullptr, nullptr, {0, 0}, false, "show this help and exit",
+    {"--help", NO_VALUE, nullptr, nullptr, NO_RANGE, false, "show this help and exit",
      [](game_options *o, const std::string &, int) { o->help = true; }},
-    {"--version", NO_VALUE, nullptr, nullptr, {0, 0}, false, "show the version and exit",
+    {"--version", NO_VALUE, nullptr, nullptr, NO_RANGE, false, "show the version and exit",
      [](game_options *o, const std::string &, int) { o->version = true; }},
 };
 

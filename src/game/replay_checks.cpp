@@ -21,8 +21,8 @@ int load_replay(const std::string &file, replay *out)
     }
     int mine = mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM;
     if (out->program != mine) {
-        std::fprintf(stderr, "%s: cannot play the replay %s: it was recorded by %s\n", program_name(),
-                     file.c_str(), out->program == REPLAY_MOUSE_PROGRAM ? "glowmites-mouse" : "glowmites-camera");
+        std::fprintf(stderr, "%s: cannot play the replay %s: it was recorded by %s\n", program_name(), file.c_str(),
+                     out->program == REPLAY_MOUSE_PROGRAM ? "glowmites-mouse" : "glowmites-camera");
         return EXIT_REFUSED;
     }
     if (out->cut_short)

@@ -231,7 +231,7 @@ bool read_picture(const char *file, int max_w, int max_h, picture *out, char *wh
     std::fclose(f);
     if (!read_ok)
         return bmp_refused(why, why_size, "%s",
-                       palette && rows ? "cannot be read (the file changed while it was read?)" : "out of memory");
+                           palette && rows ? "cannot be read (the file changed while it was read?)" : "out of memory");
     return make_bitmap(l, palette.get(), rows.get(), out, why, why_size);
 }
 

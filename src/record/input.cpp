@@ -17,10 +17,10 @@ static const replay *playing = nullptr;
 static replay_reader reader;  // replay: its passes, read one at a time
 static replay_writer *recording = nullptr;
 
-static replay_pass pass;      // the snapshot of this pass (and, recording or replayed, its ticks)
-static replay_tick tick;      // the snapshot of this tick
-static long pass_index = -1;  // replay: the pass being played
-static size_t tick_index = 0; // replay: next tick of that pass
+static replay_pass pass;       // the snapshot of this pass (and, recording or replayed, its ticks)
+static replay_tick tick;       // the snapshot of this tick
+static long pass_index = -1;   // replay: the pass being played
+static size_t tick_index = 0;  // replay: next tick of that pass
 static long ticks_played = 0;
 static unsigned char rebuilt[CAMERA_BYTES];
 
@@ -51,15 +51,9 @@ void use_replay_input(const replay *rec)
     start_reading_replay(&reader, rec);
 }
 
-input_source current_input_source()
-{
-    return source;
-}
+input_source current_input_source() { return source; }
 
-void record_input(replay_writer *w)
-{
-    recording = w;
-}
+void record_input(replay_writer *w) { recording = w; }
 
 bool take_pass_input()
 {
@@ -77,8 +71,7 @@ bool take_pass_input()
     }
     pass = replay_pass();
     if (source == INPUT_LIVE)
-        pass.keys = (key[KEY_S] ? REPLAY_KEY_S : 0) | (key[KEY_A] ? REPLAY_KEY_A : 0) |
-                    (key[KEY_Y] ? REPLAY_KEY_Y : 0);
+        pass.keys = (key[KEY_S] ? REPLAY_KEY_S : 0) | (key[KEY_A] ? REPLAY_KEY_A : 0) | (key[KEY_Y] ? REPLAY_KEY_Y : 0);
     return true;
 }
 
@@ -129,47 +122,20 @@ void end_pass_input()
         write_replay_pass(recording, pass);
 }
 
-int input_pointer_x()
-{
-    return source == INPUT_DIRECT ? pointer_x() : tick.pointer_x;
-}
+int input_pointer_x() { return source == INPUT_DIRECT ? pointer_x() : tick.pointer_x; }
 
-int input_pointer_y()
-{
-    return source == INPUT_DIRECT ? pointer_y() : tick.pointer_y;
-}
+int input_pointer_y() { return source == INPUT_DIRECT ? pointer_y() : tick.pointer_y; }
 
-int input_buttons()
-{
-    return source == INPUT_DIRECT ? mouse_b : tick.buttons;
-}
+int input_buttons() { return source == INPUT_DIRECT ? mouse_b : tick.buttons; }
 
-bool input_key_q()
-{
-    return source == INPUT_DIRECT ? key[KEY_Q] != 0 : tick.key_q != 0;
-}
+bool input_key_q() { return source == INPUT_DIRECT ? key[KEY_Q] != 0 : tick.key_q != 0; }
 
-bool input_key_a()
-{
-    return source == INPUT_DIRECT ? key[KEY_A] != 0 : (pass.keys & REPLAY_KEY_A) != 0;
-}
+bool input_key_a() { return source == INPUT_DIRECT ? key[KEY_A] != 0 : (pass.keys & REPLAY_KEY_A) != 0; }
 
-bool input_key_y()
-{
-    return source == INPUT_DIRECT ? key[KEY_Y] != 0 : (pass.keys & REPLAY_KEY_Y) != 0;
-}
+bool input_key_y() { return source == INPUT_DIRECT ? key[KEY_Y] != 0 : (pass.keys & REPLAY_KEY_Y) != 0; }
 
-bool input_key_s()
-{
-    return source == INPUT_DIRECT ? key[KEY_S] != 0 : (pass.keys & REPLAY_KEY_S) != 0;
-}
+bool input_key_s() { return source == INPUT_DIRECT ? key[KEY_S] != 0 : (pass.keys & REPLAY_KEY_S) != 0; }
 
-long replay_pass_number()
-{
-    return pass_index;
-}
+long replay_pass_number() { return pass_index; }
 
-long replay_tick_number()
-{
-    return ticks_played;
-}
+long replay_tick_number() { return ticks_played; }

@@ -50,7 +50,7 @@ void end_pass_input();
 // What the game reads.
 int input_pointer_x();  // 640x480 screen coordinates
 int input_pointer_y();
-int input_buttons();    // bit 0 left, bit 1 right
+int input_buttons();  // bit 0 left, bit 1 right
 bool input_key_q();
 bool input_key_a();
 bool input_key_y();

@@ -67,9 +67,9 @@ struct replay_tick {
 };
 
 struct replay_pass {
-    int keys;                             // REPLAY_KEY_* and REPLAY_PICTURE
+    int keys;  // REPLAY_KEY_* and REPLAY_PICTURE
     std::vector<replay_tick> ticks;
-    std::vector<unsigned char> picture;   // camera build: the runs as stored
+    std::vector<unsigned char> picture;  // camera build: the runs as stored
 };
 
 // One game file as a replay remembers it.

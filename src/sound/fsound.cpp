@@ -126,7 +126,6 @@ static bool stop_at_exit_registered = false;
 
 void fsound_set_music_volume(int volume) { music_volume.store(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
 
-
 void fsound_allow_music(bool allowed) { music_allowed = allowed; }
 
 int FSOUND_Init(int mixrate, int maxchannels, unsigned int flags)

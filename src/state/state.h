@@ -31,7 +31,8 @@ extern int mouse_driven;
 // Every scalar of the game and every handle made at start-up: its type,
 // name and start value, and what it is.  The table is the one place each
 // start value is written: state.cpp defines the variables from it, and
-// reset_game_state() puts each back to it.
+// reset_game_state() puts each back to it.  (Laid out as a table by hand.)
+// clang-format off
 #define GAME_STATE(X)                                                                            \
     X(int, current_level, 1)       /* level in play; only the warp step changes it */            \
     X(int, theend, 0)              /* 1 once a warp leads past the last level */                 \
@@ -66,6 +67,7 @@ extern int mouse_driven;
     X(BITMAP *, active_page, nullptr) /* the 160x120 frame */                                    \
     X(FONT *, letters, nullptr)       /* "font.bmp" */                                           \
     X(SAMPLE *, glass, nullptr)       /* "glass.wav" */
+// clang-format on
 
 #define GAME_STATE_DECLARATION(type, name, start) extern type name;
 GAME_STATE(GAME_STATE_DECLARATION)

@@ -109,7 +109,8 @@ const damage_case damage_cases[] = {
     {"run-length compressed", [](std::vector<unsigned char> &b) { put32(b, 30, 1); }, "compressed"},
     {"2 bits a pixel", [](std::vector<unsigned char> &b) { put16(b, 28, 2); }, "pixel size"},
     {"absurdly wide", [](std::vector<unsigned char> &b) { put32(b, 18, 0x7fffffff); }, "larger than 8192x8192"},
-    {"absurdly tall, top down", [](std::vector<unsigned char> &b) { put32(b, 22, 0x80000000u); }, "larger than 8192x8192"},
+    {"absurdly tall, top down", [](std::vector<unsigned char> &b) { put32(b, 22, 0x80000000u); },
+     "larger than 8192x8192"},
     {"no width", [](std::vector<unsigned char> &b) { put32(b, 18, 0); }, "no pixels"},
     {"a palette larger than 8 bits can use",
      [](std::vector<unsigned char> &b) {

@@ -39,16 +39,13 @@ struct snapshot {
     int mx, my, fstamina, candlesize, scroll;
     bool operator==(const snapshot &o) const
     {
-        return flx == o.flx && fly == o.fly && fmx == o.fmx && fmy == o.fmy &&
-               fintensity == o.fintensity && fcandle == o.fcandle && mx == o.mx && my == o.my &&
-               fstamina == o.fstamina && candlesize == o.candlesize && scroll == o.scroll;
+        return flx == o.flx && fly == o.fly && fmx == o.fmx && fmy == o.fmy && fintensity == o.fintensity &&
+               fcandle == o.fcandle && mx == o.mx && my == o.my && fstamina == o.fstamina &&
+               candlesize == o.candlesize && scroll == o.scroll;
     }
 };
 
-snapshot now()
-{
-    return {flx, fly, fmx, fmy, fintensity, fcandle, mx, my, fstamina, candlesize, scroll};
-}
+snapshot now() { return {flx, fly, fmx, fmy, fintensity, fcandle, mx, my, fstamina, candlesize, scroll}; }
 
 class CameraTick : public ::testing::Test {
 protected:

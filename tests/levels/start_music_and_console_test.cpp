@@ -59,8 +59,7 @@ TEST_F(Music, EachLevelOpensItsOwnLoopingStreamAndPlaysIt)
         std::string out = begin(number, 0);
         std::string now = "stream" + std::to_string(number);
         std::string before = "stream" + std::to_string(number - 1);
-        EXPECT_EQ(audio_log, (log{"close " + before,
-                                  "open " + std::string(names[number - 2]) + " 2 0 0 -> " + now,
+        EXPECT_EQ(audio_log, (log{"close " + before, "open " + std::string(names[number - 2]) + " 2 0 0 -> " + now,
                                   "play 0 " + now}));
         EXPECT_EQ(audio_line(out), "Beggining audio stream... OK!\nDONE!\n");
     }
@@ -91,8 +90,7 @@ TEST_F(Music, MissingMusicIsReportedOnEveryStartOfThatLevel)
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(audio_line(begin(3, 1)), "Beggining audio stream...NO MUSIC! OK!\nDONE!\n");
 
-    EXPECT_EQ(audio_line(begin(1, 0)),
-              "Beggining audio stream...!!!STREAMING OGG FAILED\n OK!\nDONE!\n");
+    EXPECT_EQ(audio_line(begin(1, 0)), "Beggining audio stream...!!!STREAMING OGG FAILED\n OK!\nDONE!\n");
     audio_log.clear();
     begin(2, 0);  // no stream was open: nothing to close
     EXPECT_EQ(audio_log, (log{"open woodland.ogg 2 0 0 -> stream1", "play 0 stream1"}));
@@ -121,22 +119,21 @@ TEST_F(Music, RestartOfLevelThreePutsEightSpritesBack)
     begin(3, 0);
     for (int i = 0; i < sprites_amount; i++)
         sprites[i]->x += 5;  // they have moved in play
-    EXPECT_EQ(begin(3, 1),
-              "RESTARTING LEVEL 3\n"
-              "Stopping previously loaded level... OK!\n"
-              "\n[44 40][44 40]\n"
-              "\n[536 30][536 30]\n"
-              "\n[363 54][363 54]\n"
-              "\n[423 54][423 54]\n"
-              "\n[-40 5][-40 5]\n"
-              "\n[29 11][29 11]\n"
-              "\n[172 40][172 40]\n"
-              "\n[156 20][156 20]\n"
-              "Setting up enviroment\n"
-              "  starting position [ 20.0 , 32.0 ]\n"
-              "  lighting proportions [ 30.0 , 20.0 ]\n"
-              "Loading graphics...Beggining audio stream... OK!\n"
-              "DONE!\n");
+    EXPECT_EQ(begin(3, 1), "RESTARTING LEVEL 3\n"
+                           "Stopping previously loaded level... OK!\n"
+                           "\n[44 40][44 40]\n"
+                           "\n[536 30][536 30]\n"
+                           "\n[363 54][363 54]\n"
+                           "\n[423 54][423 54]\n"
+                           "\n[-40 5][-40 5]\n"
+                           "\n[29 11][29 11]\n"
+                           "\n[172 40][172 40]\n"
+                           "\n[156 20][156 20]\n"
+                           "Setting up enviroment\n"
+                           "  starting position [ 20.0 , 32.0 ]\n"
+                           "  lighting proportions [ 30.0 , 20.0 ]\n"
+                           "Loading graphics...Beggining audio stream... OK!\n"
+                           "DONE!\n");
 }
 
 TEST_F(Music, FreshStartOfLevelSixAfterLevelFour)
@@ -145,14 +142,13 @@ TEST_F(Music, FreshStartOfLevelSixAfterLevelFour)
     write_level_files(6);
     begin(4, 0);
     audio_log.clear();
-    EXPECT_EQ(begin(6, 0),
-              "STARTING LEVEL 6\n"
-              "Stopping previously loaded level... OK!\n"
-              "Setting up enviroment\n"
-              "  starting position [ 465.0 , 55.0 ]\n"
-              "  lighting proportions [ 30.0 , 20.0 ]\n"
-              "Loading graphics...Beggining audio stream... OK!\n"
-              "DONE!\n");
+    EXPECT_EQ(begin(6, 0), "STARTING LEVEL 6\n"
+                           "Stopping previously loaded level... OK!\n"
+                           "Setting up enviroment\n"
+                           "  starting position [ 465.0 , 55.0 ]\n"
+                           "  lighting proportions [ 30.0 , 20.0 ]\n"
+                           "Loading graphics...Beggining audio stream... OK!\n"
+                           "DONE!\n");
     EXPECT_EQ(audio_log, log{}) << "level 4's music plays on";
     EXPECT_EQ(sprites_amount, 4);
     for (int i = 0; i < SPRITE_SLOTS; i++)

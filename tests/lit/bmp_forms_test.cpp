@@ -216,8 +216,8 @@ TEST_F(BmpForms, EveryDirectFormDecodesToTheLoadedColours)
     int compared = 0;
     for (const form_case &c : form_cases()) {
         const uint32_t red = c.form.mask[0], blue = c.form.mask[2];
-        const bool allegro_converts =
-            c.form.bits == 16 && (c.form.compression == BMP_STORED || (blue == 0x1f && (red == 0x7c00 || red == 0xf800)));
+        const bool allegro_converts = c.form.bits == 16 && (c.form.compression == BMP_STORED ||
+                                                            (blue == 0x1f && (red == 0x7c00 || red == 0xf800)));
         if (c.form.bits < 16 || allegro_converts)
             continue;
         SCOPED_TRACE(c.name);
@@ -228,8 +228,8 @@ TEST_F(BmpForms, EveryDirectFormDecodesToTheLoadedColours)
         std::vector<unsigned char> bgr;
         int w = 0, h = 0;
         char why[200] = "";
-        ASSERT_TRUE(decode_bmp_bgr(std::vector<unsigned char>(bytes.begin(), bytes.end()), 640, 80, &bgr, &w, &h,
-                                   why, sizeof why))
+        ASSERT_TRUE(decode_bmp_bgr(std::vector<unsigned char>(bytes.begin(), bytes.end()), 640, 80, &bgr, &w, &h, why,
+                                   sizeof why))
             << why;
         ASSERT_EQ(w, loaded.bmp->w);
         ASSERT_EQ(h, loaded.bmp->h);

@@ -43,8 +43,12 @@ TEST(WholeFile, ReadUpToTheLimit)
         size_t kept;
     };
     const read_case cases[] = {
-        {0, 10, 0, 0},           {10, 10, 0, 10},      {11, 10, EFBIG, 10},
-        {200000, 65536, EFBIG, 65536}, {65536, 65536, 0, 65536}, {200000, (size_t)-1, 0, 200000},
+        {0, 10, 0, 0},
+        {10, 10, 0, 10},
+        {11, 10, EFBIG, 10},
+        {200000, 65536, EFBIG, 65536},
+        {65536, 65536, 0, 65536},
+        {200000, (size_t)-1, 0, 200000},
     };
     for (const read_case &c : cases) {
         std::string text(c.size, '\0');

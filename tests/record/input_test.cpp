@@ -44,8 +44,8 @@ struct reads {
     bool q, a, y, s;
     bool operator==(const reads &o) const
     {
-        return pointer_x == o.pointer_x && pointer_y == o.pointer_y && buttons == o.buttons && q == o.q &&
-               a == o.a && y == o.y && s == o.s;
+        return pointer_x == o.pointer_x && pointer_y == o.pointer_y && buttons == o.buttons && q == o.q && a == o.a &&
+               y == o.y && s == o.s;
     }
 };
 
@@ -58,7 +58,7 @@ std::ostream &operator<<(std::ostream &out, const reads &r)
 reads read_input()
 {
     return {input_pointer_x(), input_pointer_y(), input_buttons(), input_key_q(),
-            input_key_a(), input_key_y(), input_key_s()};
+            input_key_a(),     input_key_y(),     input_key_s()};
 }
 
 class Input : public ::testing::Test {
@@ -97,12 +97,21 @@ struct source_case {
 };
 
 const source_case source_cases[] = {
-    {"direct: Allegro as it stands", false, 1,
-     {60, 400, 1, false, true, false, false}, {60, 400, 1, false, true, false, false}},
-    {"live mouse build: the pass's keys, the tick's pointer, buttons and Q", true, 1,
-     {200, 100, 2, true, false, true, true}, {60, 400, 1, false, false, true, true}},
-    {"live camera build: the keys, never the mouse", true, 0,
-     {0, 0, 0, true, false, true, true}, {0, 0, 0, false, false, true, true}},
+    {"direct: Allegro as it stands",
+     false,
+     1,
+     {60, 400, 1, false, true, false, false},
+     {60, 400, 1, false, true, false, false}},
+    {"live mouse build: the pass's keys, the tick's pointer, buttons and Q",
+     true,
+     1,
+     {200, 100, 2, true, false, true, true},
+     {60, 400, 1, false, false, true, true}},
+    {"live camera build: the keys, never the mouse",
+     true,
+     0,
+     {0, 0, 0, true, false, true, true},
+     {0, 0, 0, false, false, true, true}},
 };
 
 TEST_F(Input, EachSourceReadsTheHandsWhenItShould)
@@ -132,9 +141,9 @@ struct tick_hands {
 };
 
 struct scripted_pass {
-    int a, y, s;                   // held through the pass
+    int a, y, s;  // held through the pass
     std::vector<tick_hands> ticks;
-    bool picture;                  // camera build: a picture came this pass
+    bool picture;  // camera build: a picture came this pass
 };
 
 const std::vector<scripted_pass> script = {
@@ -180,7 +189,7 @@ TEST_F(Input, ARecordedGameReplaysToTheSameReads)
 {
     scratch_folder dir;
     const program_case programs[] = {{"glowmites-mouse", REPLAY_MOUSE_PROGRAM, 1},
-                                      {"glowmites-camera", REPLAY_CAMERA_PROGRAM, 0}};
+                                     {"glowmites-camera", REPLAY_CAMERA_PROGRAM, 0}};
     for (const program_case &p : programs) {
         SCOPED_TRACE(p.what);
         const bool camera = p.program == REPLAY_CAMERA_PROGRAM;
