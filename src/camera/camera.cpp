@@ -502,7 +502,10 @@ static void point_at_flame(const flame_box &box)
     }
 }
 
-void find_candle_in(const unsigned char *data, size_t bytes)
+// Its passes over dark blocks take a third longer or less depending on
+// where the loop falls against the processor's 64-byte lines: starting the
+// search on one keeps its speed whatever the code before it becomes.
+__attribute__((aligned(64))) void find_candle_in(const unsigned char *data, size_t bytes)
 {
     candlesize = 0;
     if (!data)

@@ -1,5 +1,5 @@
 // The search for the game's files at start-up.  Where the running program
-// is, each system finds its own way (data_search_posix.cpp, _windows.cpp).
+// is, platform/process.h asks the system (running_program_dir).
 #include "game/data_search.h"
 
 #include <cstdio>

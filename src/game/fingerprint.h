@@ -8,7 +8,7 @@
 
 #include "record/replay.h"
 
-// Every file of the data folder (state/files.h) whose bytes change what the
+// Every file of the data folder (base/game_files.h) whose bytes change what the
 // frames show: the level and creature pictures the level tables name, and
 // the font; each with its size and hash, in order of name.  The music and
 // the burst's sound change no frame, and are left out.

@@ -29,7 +29,7 @@ struct headless_run {
     // The passes' times to a thousandth: bucket k counts the times from
     // 0.01 us * 1.001^k to the next bucket's (the last: everything longer).
     std::vector<long> time_buckets;
-    bool stopped = false;  // a request to stop (state/stop.h) ended it early
+    bool stopped = false;  // a request to stop (base/stop.h) ended it early
     // With every_pass, one of each per pass:
     std::vector<unsigned long long> frame_hashes;  // at the screenshot's point
     std::vector<double> pass_us;                   // time of each pass's game work
@@ -58,7 +58,7 @@ enum timedemo_outcome {
     TIMEDEMO_NOTHING_PLAYED,  // not one pass
     TIMEDEMO_CHANGED,         // the file changed while it was played (said on standard error)
     TIMEDEMO_OUTPUT_FAILED,   // a frame asked for could not be written (said on standard error)
-    TIMEDEMO_STOPPED,         // a request to stop (state/stop.h) ended it
+    TIMEDEMO_STOPPED,         // a request to stop (base/stop.h) ended it
 };
 
 // --timedemo: plays the replay and prints one summary line on standard

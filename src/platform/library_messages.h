@@ -2,7 +2,7 @@
 // ALSA prints eight "ALSA lib ... cannot find card '0'" lines before the
 // game's one clear line; they are kept off the player's terminal unless
 // GLOWMITES_SOUND_DEBUG is set (to anything but empty), for someone
-// debugging sound.  Each system has its own file (library_messages_alsa.cpp).
+// debugging sound.  Each system has its own file (platform/linux for ALSA).
 #ifndef GLOWMITES_PLATFORM_LIBRARY_MESSAGES_H
 #define GLOWMITES_PLATFORM_LIBRARY_MESSAGES_H
 

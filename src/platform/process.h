@@ -26,7 +26,7 @@ bool environment_variable(const char *name, std::string *value);
 // must never receive the console's lines).
 void make_standard_files_safe();
 
-// SIGTERM, SIGINT and SIGHUP ask the game to stop (state/stop.h): the main
+// SIGTERM, SIGINT and SIGHUP ask the game to stop (base/stop.h): the main
 // loop ends and the game shuts down in order, its recording finished.  A
 // second signal of the same kind ends the process at once, for a game that
 // cannot stop.  A closed pipe on the console no longer ends the process:

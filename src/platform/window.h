@@ -1,8 +1,8 @@
 // The game's window as the desktop sees it: its class, which the desktop
 // matches with the program's menu entry (StartupWMClass), its title, and
 // its close button, which ends the game as Escape does, and the wait for its
-// retrace.  Each system does these its own way (window_x11.cpp,
-// window_windows.cpp).
+// retrace.  Each system does these its own way (platform/x11,
+// platform/windows; platform/null does without).
 #ifndef GLOWMITES_PLATFORM_WINDOW_H
 #define GLOWMITES_PLATFORM_WINDOW_H
 

@@ -1,6 +1,6 @@
 """Reading and making glowmites replay files in tests: the header, the game
 files a format 2 replay names, and per pass its keys and tick count (the
-format is described in src/state/replay.h)."""
+format is described in src/record/replay.h)."""
 
 import os
 import struct
