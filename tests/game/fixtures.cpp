@@ -1,6 +1,7 @@
 // The game layer's fresh start.
 #include "game/fixtures.h"
 
+#include "state/state.h"
 #include "draw/fixtures.h"
 #include "levels/fixtures.h"
 #include "game/resources.h"
@@ -16,4 +17,12 @@ void start_fresh_game()
     reset_all_state();
     start_fresh_draw();
     start_fresh_levels();
+}
+
+void start_fresh_ticks(int mouse_build)
+{
+    start_fresh_game();
+    mouse_driven = mouse_build;
+    fsine = 1.0f;
+    lowlight = 20.0f;
 }

@@ -10,4 +10,9 @@
 // zeroed (inactive, black), every key, the mouse and its buttons released.
 void start_fresh_game();
 
+// start_fresh_game for the tests of ticks, in the mouse build (mouse_driven
+// 1) or the camera build (0): the flicker at rest (fsine 1) and a level's
+// light factor (lowlight 20), so that a tick's light is the formula's alone.
+void start_fresh_ticks(int mouse_build);
+
 #endif

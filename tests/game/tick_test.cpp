@@ -28,10 +28,7 @@ class Tick : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start_fresh_game();
-        mouse_driven = 1;
-        fsine = 1.0f;
-        lowlight = 20.0f;
+        start_fresh_ticks(1);
     }
     void TearDown() override { mouse_driven = 1; }
 

@@ -65,8 +65,11 @@ class CameraOnWindows(XvfbTest):
     def said_once(self, stderr, phrase):
         self.assertEqual(stderr.count(phrase), 1, "%r not said exactly once:\n%s" % (phrase, stderr))
 
-    def test_a_series_of_bmp_pictures_shows_its_mirrored_preview(self):
-        pictures = os.path.join(self.work, "pictures")
+    def play_series(self, folder_name, from_the_environment):
+        """Plays a series of spot pictures in the work folder's folder_name,
+        named on the command line or in GLOWMITES_CAMERA_SOURCE; its last
+        spot must be previewed, mirrored.  The game's standard error."""
+        pictures = os.path.join(self.work, folder_name)
         os.mkdir(pictures)
         write_spot_series(pictures, SPOT_COLUMNS, SPOT_ROW)
         source = windows_path(os.path.join(pictures, "spot%03d.bmp"))
@@ -80,30 +83,23 @@ class CameraOnWindows(XvfbTest):
             self.assertTrue(wait_until(lambda: min(self.x.pixel(screen_x, screen_y)) >= 120, DEADLINE),
                             "no preview of the last spot at frame column %d" % (159 - last))
 
-        _, stderr = self.play(["--camera-source", source], middle)
-        self.said_once(stderr, "reading the camera pictures from %s (set in --camera-source)" % source)
+        if from_the_environment:
+            _, stderr = self.play([], middle, source_variable=source)
+        else:
+            _, stderr = self.play(["--camera-source", source], middle)
+        how = "GLOWMITES_CAMERA_SOURCE" if from_the_environment else "--camera-source"
+        self.said_once(stderr, "reading the camera pictures from %s (set in %s)" % (source, how))
         self.assertNotIn("no camera could be opened", stderr)
         self.assertNotIn("delivers no pictures", stderr)
+        return stderr
+
+    def test_a_series_of_bmp_pictures_shows_its_mirrored_preview(self):
+        self.play_series("pictures", from_the_environment=False)
 
     def test_a_series_in_a_folder_named_beyond_ascii_plays_from_the_environment(self):
         # The variable is read as Windows spells its environment, UTF-16:
         # any folder name reaches the game whole.
-        pictures = os.path.join(self.work, "kerze \u00e9t\u00e9 \u30db\u30bf\u30eb")
-        os.mkdir(pictures)
-        write_spot_series(pictures, SPOT_COLUMNS, SPOT_ROW)
-        source = windows_path(os.path.join(pictures, "spot%03d.bmp"))
-        last = SPOT_COLUMNS[-1]
-        screen_x, screen_y = 4 * (159 - last) + 2, 4 * SPOT_ROW + 2
-
-        def middle(game):
-            self.assertTrue(wait_until(lambda: "has no more pictures" in game.stderr(), DEADLINE),
-                            "the series never ended:\n" + game.stderr())
-            self.assertTrue(wait_until(lambda: min(self.x.pixel(screen_x, screen_y)) >= 120, DEADLINE),
-                            "no preview of the last spot at frame column %d" % (159 - last))
-
-        _, stderr = self.play([], middle, source_variable=source)
-        self.said_once(stderr, "reading the camera pictures from %s (set in GLOWMITES_CAMERA_SOURCE)" % source)
-        self.assertNotIn("no camera could be opened", stderr)
+        stderr = self.play_series("kerze \u00e9t\u00e9 \u30db\u30bf\u30eb", from_the_environment=True)
         self.assertNotIn("there is no picture", stderr)
 
     def test_without_a_camera_it_says_so_once_and_plays_on(self):
