@@ -169,10 +169,7 @@ TEST_F(CameraTick, FlameAtTheScreensEdgeCarriesTheViewAlong)
 // The ticks of a pass, started as the tick's own tests start.
 class Tick : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        start_fresh_ticks(1);
-    }
+    void SetUp() override { start_fresh_ticks(1); }
     void TearDown() override { mouse_driven = 1; }
 };
 

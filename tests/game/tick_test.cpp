@@ -26,10 +26,7 @@ namespace {
 
 class Tick : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        start_fresh_ticks(1);
-    }
+    void SetUp() override { start_fresh_ticks(1); }
     void TearDown() override { mouse_driven = 1; }
 
     // Mouse build: the mouse where the pointer should be, in level pixels.
