@@ -97,7 +97,9 @@ static bool rest_until(Deadline deadline)
     return !wake.wait_until(hold, deadline, [] { return grabber_stop; });
 }
 
-static bool stop_requested()
+// Whether the grabber is told to stop (by stop_picture_grabber; the game's own
+// request to stop is base/stop.h's).
+static bool grabber_told_to_stop()
 {
     std::lock_guard<std::mutex> hold(wake_lock);
     return grabber_stop;
@@ -180,7 +182,7 @@ static void grab_pictures(fitted_reader read, int from_file, std::string name)
     camera_failure failure = {false, grab_clock::time_point()};
     grab_clock::time_point next = grab_clock::now();
 
-    while (!stop_requested()) {
+    while (!grabber_told_to_stop()) {
         if (from_file && !keep_file_pace(next))
             break;
         const unsigned char *fitted = read_picture(read);
