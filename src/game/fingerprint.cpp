@@ -2,13 +2,13 @@
 // font's name; every file is read whole and hashed.
 #include "game/fingerprint.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/fnv1a.h"
 #include "base/game_files.h"
-#include "platform/files.h"
+#include "platform/whole_file.h"
 #include "levels/level_tables.h"
 
 // Every picture of every level, and the font: the files whose bytes reach
@@ -32,24 +32,15 @@ static std::set<std::string> frame_files()
 static replay_data_file fingerprint_of(const std::string &name)
 {
     replay_data_file f{name, REPLAY_FILE_MISSING, 0};
+    std::vector<unsigned char> bytes;
     std::string why;
-    std::FILE *in = open_plain_file(game_file(name.c_str()).c_str(), &why);
-    if (!in)
+    if (read_whole_file(game_file(name.c_str()).c_str(), (size_t)-1, &bytes, &why) != 0)
         return f;
-    unsigned long long size = 0, hash = FNV1A_START;
-    unsigned char chunk[64 * 1024];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-        for (size_t i = 0; i < got; i++)
-            hash = fnv1a(hash, chunk[i]);
-        size += got;
-    }
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (!failed) {
-        f.size = size;
-        f.hash = hash;
-    }
+    unsigned long long hash = FNV1A_START;
+    for (unsigned char byte : bytes)
+        hash = fnv1a(hash, byte);
+    f.size = bytes.size();
+    f.hash = hash;
     return f;
 }
 
