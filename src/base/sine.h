@@ -4,8 +4,8 @@
 // library's sinf, as Debian 12's glibc 2.36 computes it on a processor with
 // FMA) on every system: written out here, in plain double arithmetic, rather
 // than taken from the C library, whose sinf differs from one system to the
-// next (musl's, MinGW's and the web's by an ulp on a per cent or two of the
-// phases).
+// next (musl's, the web's, and MinGW's by an ulp on about 1.3 per cent of the
+// game's phases).
 #ifndef GLOWMITES_BASE_SINE_H
 #define GLOWMITES_BASE_SINE_H
 
