@@ -14,6 +14,7 @@
 #include "state/state.h"
 #include "base/console.h"
 #include "base/random.h"
+#include "base/sine.h"
 #include "record/input.h"
 #include "record/pointer.h"
 #include "lit/hd_image.h"
@@ -170,7 +171,7 @@ void take_integer_positions()
 void flicker_and_brightness()
 {
     fwave += 1.0f;
-    fsine = 1.0f + 0.05f * std::sin(fwave);
+    fsine = 1.0f + 0.05f * game_sin(fwave);
 
     if (gameover == 0) {
         fparameter = fparameter + 0.01f;

@@ -5,11 +5,11 @@
 
 #include <allegro.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "state/state.h"
+#include "base/sine.h"
 #include "lit/hd_image.h"
 #include "lit/lighting.h"
 
@@ -40,7 +40,7 @@ void lights_flicker_step()
 {
     for (light &l : lights) {
         l.phase = l.phase + l.phase_step;
-        float s = l.flicker * std::sin(l.phase);
+        float s = l.flicker * game_sin(l.phase);
         if (fparameter >= 1.0f)
             l.intensity = s + l.base;
         else
