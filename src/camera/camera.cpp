@@ -9,7 +9,8 @@
 // loop.  So the capture belongs to a grabber thread of its own, which copies
 // every picture it gets, already scaled to 160x120x3, into `newest` under a
 // lock.  The main thread only ever copies from there (a few microseconds) and
-// never waits for the camera.  Game variables are touched on the main thread
+// never waits for the camera, not even at the end: a grabber whose read does
+// not return is left behind.  Game variables are touched on the main thread
 // only.
 #include "camera/camera.h"
 
@@ -31,6 +32,7 @@
 #include <thread>
 
 #include "state/state.h"
+#include "base/console.h"
 #include "platform/capture.h"
 #include "platform/process.h"
 #include "camera/grabber.h"
@@ -247,7 +249,7 @@ void stop_picture_grabber()
         hold.lock();
     } else {
         grabber.detach();
-        std::fprintf(stderr, "%s does not answer: the game does not wait for it\n", grabber_name.c_str());
+        std::fprintf(stderr, "%s does not answer: the game does not wait for it\n", printable(grabber_name).c_str());
     }
     grabber_number++;
     grabber_stop = false;

@@ -28,11 +28,14 @@ enum capture_opening {
                       // series of pictures (camera/picture_series.h)
 };
 
-// Opens camera number index (source null or empty) or the picture file(s)
-// source, asking a camera for 160x120 at 15 pictures per second with the
-// game's brightness, contrast, hue and saturation where it takes them.
-// name is what messages call it.  Any reason of the system's own goes to
-// standard error.  Called on the main thread with nothing open.
+// Opens camera number index (source null or empty) or the film source (a
+// system that reads films: an MJPEG .avi file), asking a camera for 160x120
+// at 15 pictures per second with the game's brightness, contrast, hue and
+// saturation where it takes them.  Any other source is a numbered series of
+// pictures: CAPTURE_SERIES.  name is what messages call it.  Any reason of
+// the system's own goes to standard error, in plain words naming the source
+// (a missing or damaged film, a FIFO).  Called on the main thread with
+// nothing open.
 capture_opening open_capture(int index, const char *source, const std::string &name, fitted_reader *read);
 
 // Whether the system reads camera pictures of other kinds than BMP (PNG,

@@ -22,6 +22,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "base/console.h"
 #include "platform/files.h"
 #include "platform/library_messages.h"
 #include "platform/opencv/camera_picture.h"
@@ -124,7 +125,7 @@ static void open_with_opencv(int index, const char *source, const std::string &n
         }
     } catch (const std::exception &error) {
         if (camera_debug())
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+            std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), error.what());
     }
 }
 
@@ -137,14 +138,14 @@ capture_opening open_capture(int index, const char *source, const std::string &n
     // OpenCV would wait on a FIFO; a missing film is said as missing.
     std::string why;
     if (film && !is_plain_file(source, &why)) {
-        std::fprintf(stderr, "%s: %s\n", source, why.c_str());
+        std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), why.c_str());
         return CAPTURE_NONE;
     }
     open_with_opencv(index, film ? source : nullptr, name);
     if (!capture || !capture->isOpened()) {
         if (film)
             std::fprintf(stderr, "%s: no pictures can be read from it (an MJPEG .avi film cut short or damaged?)\n",
-                         source);
+                         printable(source).c_str());
         delete capture;
         capture = nullptr;
         return CAPTURE_NONE;
