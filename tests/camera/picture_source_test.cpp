@@ -66,9 +66,8 @@ long long peak_memory()
 TEST(PictureSource, AHugePictureIsRefusedBeforeItIsRead)
 {
     std::string folder = fresh_folder("huge");
-    std::vector<unsigned char> huge = bmp_file(1, 1, 24, false, false, [](int, int, unsigned char c[3]) {
-        c[0] = c[1] = c[2] = 255;
-    });
+    std::vector<unsigned char> huge =
+        bmp_file(1, 1, 24, false, false, [](int, int, unsigned char c[3]) { c[0] = c[1] = c[2] = 255; });
     const long long side = 18000, row = side * 3, size = 54 + row * side;
     put32(huge, 2, (unsigned)size);
     put32(huge, 18, (unsigned)side);
