@@ -14,7 +14,7 @@ PACKAGES="
 build-essential cmake pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 liballegro4-dev
-libopencv-videoio-dev libopencv-imgproc-dev libopencv-core-dev
+libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
 libpng-dev
 dpkg-dev desktop-file-utils appstream man-db lintian

@@ -9,7 +9,8 @@
 // loop.  So the capture belongs to a grabber thread of its own, which copies
 // every picture it gets, already scaled to 160x120x3, into `newest` under a
 // lock.  The main thread only ever copies from there (a few microseconds) and
-// never waits for the camera.  Game variables are touched on the main thread
+// never waits for the camera, not even at the end: a grabber whose read does
+// not return is left behind.  Game variables are touched on the main thread
 // only.
 #include "camera/camera.h"
 
@@ -31,6 +32,7 @@
 #include <thread>
 
 #include "state/state.h"
+#include "base/console.h"
 #include "platform/capture.h"
 #include "platform/process.h"
 #include "camera/grabber.h"
@@ -60,9 +62,21 @@ static unsigned long newest_serial = 0;  // +1 for every picture or loss
 static bool newest_present = false;
 
 // Stopping the grabber: it waits on wake between pictures and retries.
+// Each grabber has its number (grabber_number when it starts); one that is
+// left behind still reading (see stop_picture_grabber) stops as soon as its
+// read returns, since the number is no longer its own.
 static std::mutex wake_lock;
 static std::condition_variable wake;
 static bool grabber_stop = false;
+static unsigned long grabber_number = 0;  // the running grabber's
+static bool grabber_ended = false;        // the grabber of that number has ended
+static int grabbers_running = 0;          // those left behind included
+static std::string grabber_name;          // the main thread's: what it reads
+
+// How long the game waits for its grabber to end: a camera's read takes up
+// to about 66 ms; a read that takes longer (a FIFO, a camera that hangs)
+// does not hold the end of the game.
+static const std::chrono::milliseconds grabber_end_limit(500);
 
 // What the camera has already said on standard error, once per run.
 static std::atomic<bool> said_no_pictures(false);
@@ -72,8 +86,14 @@ static unsigned char frame[CAMERA_BYTES];
 static unsigned long frame_serial = 0;
 static bool frame_present = false;
 
+static bool grabber_told_to_stop();
+
+// A grabber told to stop hands over nothing more (one left behind may come
+// back from its read long after).
 static void publish_picture(const unsigned char *data)
 {
+    if (grabber_told_to_stop())
+        return;
     std::lock_guard<std::mutex> hold(newest_lock);
     std::memcpy(newest, data, CAMERA_BYTES);
     newest_present = true;
@@ -89,20 +109,25 @@ static void drop_picture()
     newest_serial++;
 }
 
+// The grabber thread's own number, given when it starts.
+static thread_local unsigned long my_number = 0;
+
+// Whether this grabber is told to stop (by stop_picture_grabber; the game's
+// own request to stop is base/stop.h's).  Under wake_lock.
+static bool told_to_stop_locked() { return grabber_stop || my_number != grabber_number; }
+
 // Waits until the deadline; false when the grabber is told to stop.
 template <typename Deadline>
 static bool rest_until(Deadline deadline)
 {
     std::unique_lock<std::mutex> hold(wake_lock);
-    return !wake.wait_until(hold, deadline, [] { return grabber_stop; });
+    return !wake.wait_until(hold, deadline, told_to_stop_locked);
 }
 
-// Whether the grabber is told to stop (by stop_picture_grabber; the game's own
-// request to stop is base/stop.h's).
 static bool grabber_told_to_stop()
 {
     std::lock_guard<std::mutex> hold(wake_lock);
-    return grabber_stop;
+    return told_to_stop_locked();
 }
 
 static void say_no_pictures(const std::string &name)
@@ -156,7 +181,7 @@ static void keep_last_file_picture(bool delivered, const std::string &name)
     else
         std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n", name.c_str());
     std::unique_lock<std::mutex> hold(wake_lock);
-    wake.wait(hold, [] { return grabber_stop; });
+    wake.wait(hold, told_to_stop_locked);
 }
 
 // A camera that fails may come back (a glitch, a replug); after a second
@@ -175,8 +200,9 @@ static bool rest_after_failure(camera_failure &failure, const std::string &name)
     return rest_until(now + camera_retry_pause);
 }
 
-static void grab_pictures(fitted_reader read, int from_file, std::string name)
+static void grab_pictures(fitted_reader read, int from_file, std::string name, unsigned long number)
 {
+    my_number = number;
     capture_thread_begins();
     bool delivered = false;
     camera_failure failure = {false, grab_clock::time_point()};
@@ -200,21 +226,39 @@ static void grab_pictures(fitted_reader read, int from_file, std::string name)
             break;
     }
     capture_thread_ends();
+    std::lock_guard<std::mutex> hold(wake_lock);
+    grabbers_running--;
+    if (number == grabber_number)
+        grabber_ended = true;
+    wake.notify_all();
 }
 
 void stop_picture_grabber()
 {
     if (!grabber.joinable())
         return;
-    {
-        std::lock_guard<std::mutex> hold(wake_lock);
-        grabber_stop = true;
-    }
+    std::unique_lock<std::mutex> hold(wake_lock);
+    grabber_stop = true;
     wake.notify_all();
-    // At most one camera read (about 66 ms) stands between here and the end.
-    grabber.join();
-    std::lock_guard<std::mutex> hold(wake_lock);
+    // Normally at most one camera read (about 66 ms) stands between here
+    // and the end.  A read that does not return is left to itself: the
+    // game ends all the same, and what that read uses stays until then.
+    if (wake.wait_for(hold, grabber_end_limit, [] { return grabber_ended; })) {
+        hold.unlock();
+        grabber.join();
+        hold.lock();
+    } else {
+        grabber.detach();
+        std::fprintf(stderr, "%s does not answer: the game does not wait for it\n", printable(grabber_name).c_str());
+    }
+    grabber_number++;
     grabber_stop = false;
+}
+
+bool picture_grabber_running()
+{
+    std::lock_guard<std::mutex> hold(wake_lock);
+    return grabbers_running > 0;
 }
 
 void start_fitted_grabber(fitted_reader read, int from_file, const char *name)
@@ -227,7 +271,12 @@ void start_fitted_grabber(fitted_reader read, int from_file, const char *name)
         std::atexit(release_camera);
         release_registered = true;
     }
-    grabber = std::thread(grab_pictures, read, from_file, std::string(name ? name : "camera"));
+    grabber_name = name ? name : "camera";
+    std::lock_guard<std::mutex> hold(wake_lock);
+    const unsigned long number = ++grabber_number;
+    grabber_ended = false;
+    grabbers_running++;
+    grabber = std::thread(grab_pictures, read, from_file, grabber_name, number);
 }
 
 void setup_camera_source(const char *source)
@@ -276,7 +325,9 @@ void setup_camera()
 void release_camera()
 {
     stop_picture_grabber();
-    close_capture();
+    // A grabber left behind may still be inside the capture: it stays open.
+    if (!picture_grabber_running())
+        close_capture();
     drop_picture();
 }
 

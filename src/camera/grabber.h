@@ -12,7 +12,13 @@
 // it ends.  name is used in messages.  release_camera stops it.
 void start_fitted_grabber(fitted_reader read, int from_file, const char *name);
 
-// Stops the grabber thread, if one runs, once its current read has returned.
+// Stops the grabber thread, if one runs, once its current read has returned;
+// a read that has not returned within half a second is left behind (said on
+// standard error): that grabber stops when it returns, and the game does not
+// wait for it.
 void stop_picture_grabber();
+
+// Whether a grabber thread runs, one left behind included.
+bool picture_grabber_running();
 
 #endif

@@ -7,6 +7,7 @@
 #define GLOWMITES_PLATFORM_CAPTURE_H
 
 #include <string>
+#include <vector>
 
 // The camera picture the candle finder searches: 160 x 120 pixels of 3
 // bytes, rows back to back (the camera is asked for that size; other sizes
@@ -23,16 +24,33 @@ enum capture_opening {
     CAPTURE_OPEN,     // *read reads it
     CAPTURE_NONE,     // nothing opened; the caller says so
     CAPTURE_REFUSED,  // refused, and the reason already said on standard error
-    CAPTURE_SERIES,   // a picture source this system has no reader for: the
-                      // caller reads it as a numbered series of BMP pictures
+    CAPTURE_SERIES,   // a picture source: the caller reads it as a numbered
+                      // series of pictures (camera/picture_series.h)
 };
 
-// Opens camera number index (source null or empty) or the picture file(s)
-// source, asking a camera for 160x120 at 15 pictures per second with the
-// game's brightness, contrast, hue and saturation where it takes them.
-// name is what messages call it.  Any reason of the system's own goes to
-// standard error.  Called on the main thread with nothing open.
+// Opens camera number index (source null or empty) or the film source (a
+// system that reads films: an MJPEG .avi file), asking a camera for 160x120
+// at 15 pictures per second with the game's brightness, contrast, hue and
+// saturation where it takes them.  Any other source is a numbered series of
+// pictures: CAPTURE_SERIES.  name is what messages call it.  Any reason of
+// the system's own goes to standard error, in plain words naming the source
+// (a missing or damaged film, a FIFO).  Called on the main thread with
+// nothing open.
 capture_opening open_capture(int index, const char *source, const std::string &name, fitted_reader *read);
+
+// Whether the system reads camera pictures of other kinds than BMP (PNG,
+// JPEG...) for a numbered series.
+bool capture_reads_other_pictures();
+
+// A picture file of another kind than BMP, held in memory, decoded by the
+// system's readers into *bgr (8-bit blue, green, red, rows top first, w x h
+// replaced).  false when it cannot: *why then says why in plain words (a
+// picture larger than largest_side on a side is refused without decoding it
+// where its kind says its size up front), or stays empty for a file that is
+// no picture the system reads.  Grabber thread; its library says nothing on
+// standard error of its own.
+bool decode_other_picture(const std::vector<unsigned char> &file, int largest_side, std::vector<unsigned char> *bgr,
+                          int *w, int *h, std::string *why);
 
 // Closes what open_capture opened (nothing when nothing is open); the
 // grabber thread has stopped by then.

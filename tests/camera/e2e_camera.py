@@ -14,19 +14,29 @@ while S is held), ends it with Escape and wants status 0:
   candle follow    GLOWMITES_CAMERA_SOURCE names pictures of a candle that
                    the test moves three times, while the mouse pulls elsewhere;
                    the screenshots show the glowmite flying to each place
+  FIFO in play     a picture of the series playing becomes a FIFO: the series
+                   ends there, saying so once, and Escape, the close button
+                   and SIGTERM each end the game at once
+  bad sources      every kind of bad picture source, each with its reason in
+                   the game's words and nothing of OpenCV's own
 """
 
 import glob
 import math
 import os
 import shutil
+import signal
+import struct
+import subprocess
 import tempfile
+import time
 import unittest
 
-from tests.support.harness import Game, Xvfb, read_bmp, wait_until, write_bmp, write_spot_series
+from tests.support.harness import Game, Xvfb, press_escape, read_bmp, wait_until, write_bmp, write_spot_series
 from tests.support.paths import BIN, DATA
 
 CAMERA = os.path.join(BIN, "glowmites-camera")
+CLOSE_WINDOW = os.path.join(BIN, "tests", "support", "close_window")
 
 PATIENCE = 90.0  # seconds; a slow shared machine, not a timing requirement
 
@@ -325,6 +335,134 @@ class Camera(unittest.TestCase):
                                     % (target, path, context))
             self.assertTrue(all(b <= a + 1.5 for a, b in zip(away, away[1:])),
                             "the glowmite turned away from the candle at %s: %s%s" % (target, path, context))
+
+
+def huge_bmp(path, side):
+    """A 24-bit BMP of side x side black pixels as a sparse file: its headers
+    and a hole."""
+    row = side * 3
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", 54 + row * side, 0, 0, 54))
+        f.write(struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, row * side, 2835, 2835, 0, 0))
+        f.truncate(54 + row * side)
+
+
+def black_bmp(path):
+    write_bmp(path, 160, 120, lambda x, y: (0, 0, 0))
+
+
+# Bad picture sources: what the folder W holds (name: what it is), the
+# source named, and the lines the game says about it on standard error
+# (W the folder; its sound and the line naming the source aside), in order.
+NO_CAMERA = "no camera could be opened (%s): the game goes on without the candle"
+NO_SERIES = "%s: %s is no numbered series: its number must be written %%d, %%u, %%03d or the like, once"
+BAD_SOURCES = [
+    ("a missing folder", {}, "W/none/spot%03d.bmp",
+     ["W/none/spot%03d.bmp: there is no picture W/none/spot000.bmp nor W/none/spot001.bmp"]),
+    ("a missing picture", {}, "W/flame.bmp", ["W/flame.bmp: there is no picture W/flame.bmp"]),
+    ("a missing film", {}, "W/flame.avi", ["W/flame.avi: No such file or directory"]),
+    ("a series from 005", {"late005.bmp": "picture", "late006.bmp": "picture"}, "W/late%03d.bmp",
+     ["W/late%03d.bmp: there is no picture W/late000.bmp nor W/late001.bmp"]),
+    ("%s", {"p000.bmp": "picture"}, "W/p%s.bmp", [NO_SERIES % ("W/p%s.bmp", "W/p%s.bmp")]),
+    ("%x", {"p000.bmp": "picture"}, "W/p%x.bmp", [NO_SERIES % ("W/p%x.bmp", "W/p%x.bmp")]),
+    ("%%%03d", {"p%000.bmp": "picture"}, "W/p%%%03d.bmp", [NO_SERIES % ("W/p%%%03d.bmp", "W/p%%%03d.bmp")]),
+    ("%n", {"p000.bmp": "picture"}, "W/p%n.bmp", [NO_SERIES % ("W/p%n.bmp", "W/p%n.bmp")]),
+    ("a cut film", {"cut.avi": b"RIFF\xa0\x86\x01\x00AVI LIST\x88\x13\x00\x00hdrlavih"}, "W/cut.avi",
+     ["W/cut.avi: no pictures can be read from it (an MJPEG .avi film cut short or damaged?)"]),
+    ("a damaged first picture", {"bad000.bmp": b"P6\n160 120\n255\n" + bytes(100)}, "W/bad%03d.bmp",
+     ["W/bad%03d.bmp: W/bad000.bmp: not a BMP picture"]),
+    ("a huge picture", {"huge000.bmp": "huge"}, "W/huge%03d.bmp",
+     ["W/huge%03d.bmp: W/huge000.bmp: the picture is 18000x18000, larger than 8192x8192"]),
+    ("a gap", {"gap000.bmp": "picture", "gap003.bmp": "picture"}, "W/gap%03d.bmp",
+     ["the camera pictures end: W/gap001.bmp is missing, though W/gap003.bmp comes later",
+      "W/gap%03d.bmp has no more pictures: its last picture stays in view"]),
+]
+
+
+class PictureSources(unittest.TestCase):
+    def setUp(self):
+        for tool in ("Xvfb", "xdotool"):
+            if not shutil.which(tool):
+                self.skipTest("%s is not installed" % tool)
+        self.x = Xvfb()
+        self.addCleanup(self.x.close)
+        self.work = tempfile.mkdtemp(prefix="glowmites-sources-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
+    def start(self, source):
+        env = self.x.env()
+        env.pop("OPENCV_LOG_LEVEL", None)
+        env.pop("GLOWMITES_CAMERA_DEBUG", None)
+        game = Game(CAMERA, env, data_dir=DATA, args=["--window", "--camera-source", source])
+        self.addCleanup(game.close)
+        self.x.xdotool("mousemove", "320", "240")
+        return game
+
+    def said(self, game):
+        """What the game said on standard error about its camera, in order."""
+        return [line for line in game.stderr().splitlines()
+                if "sound" not in line and not line.startswith("reading the camera pictures from")]
+
+    def test_every_bad_picture_source_is_said_with_its_reason_and_nothing_of_opencv(self):
+        for what, files, source, lines in BAD_SOURCES:
+            with self.subTest(source=what):
+                folder = tempfile.mkdtemp(dir=self.work)
+                for name, content in files.items():
+                    path = os.path.join(folder, name)
+                    if content == "picture":
+                        black_bmp(path)
+                    elif content == "huge":
+                        huge_bmp(path, 18000)
+                    else:
+                        with open(path, "wb") as f:
+                            f.write(content)
+                named = source.replace("W", folder, 1)
+                expected = [line.replace("W/", folder + "/") for line in lines]
+                if "has no more pictures" not in lines[-1]:
+                    expected.append(NO_CAMERA % named)
+                game = self.start(named)
+                self.assertTrue(wait_until(lambda: len(self.said(game)) >= len(expected), game=game),
+                                game.stderr())
+                self.assertEqual(press_escape(self.x, game), 0, game.stderr())
+                self.assertEqual(self.said(game), expected)
+
+    def test_a_series_picture_turned_into_a_fifo_in_play_ends_the_series_and_the_game_ends_at_once(self):
+        # Links to one picture, enough for 200 s at 15 a second.
+        pictures = os.path.join(self.work, "pictures")
+        os.mkdir(pictures)
+        black_bmp(os.path.join(pictures, "black.bmp"))
+        for i in range(3000):
+            os.symlink("black.bmp", os.path.join(pictures, "spot%04d.bmp" % i))
+        source = os.path.join(pictures, "spot%04d.bmp")
+        for how in ("Escape", "the close button", "SIGTERM"):
+            with self.subTest(ended_by=how):
+                started = time.monotonic()
+                game = self.start(source)
+                self.assertTrue(game.wait_for_output("Starting up..."), game.stderr())
+                # Two seconds ahead of the pictures the grabber can have read.
+                number = int((time.monotonic() - started) * 15) + 30
+                fifo = os.path.join(pictures, "spot%04d.bmp" % number)
+                os.remove(fifo)
+                os.mkfifo(fifo)
+                ends = "the camera pictures end: %s: is a FIFO, not a file" % fifo
+                self.assertTrue(wait_until(lambda: ends in game.stderr(), game=game), game.stderr())
+                asked = time.monotonic()
+                if how == "Escape":
+                    status = press_escape(self.x, game)
+                elif how == "SIGTERM":
+                    game.proc.send_signal(signal.SIGTERM)
+                    status = game.wait_exit()
+                else:
+                    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."],
+                                            env=self.x.env(), capture_output=True, text=True).stdout.split()[0]
+                    subprocess.run([CLOSE_WINDOW, window], env=self.x.env(), check=True)
+                    status = game.wait_exit()
+                took = time.monotonic() - asked
+                self.assertEqual(status, 128 + signal.SIGTERM if how == "SIGTERM" else 0, game.stderr())
+                print("%s ended the game in %.2f s" % (how, took))
+                self.assertEqual(self.said(game), [ends, source + " has no more pictures: its last picture stays in view"])
+                os.remove(fifo)
+                os.symlink("black.bmp", fifo)
 
 
 if __name__ == "__main__":

@@ -30,15 +30,33 @@ struct series_case {
     const char *source;               // in the case's folder
     bool opens;
     std::vector<int> marks;  // the pictures read, in order, until the series ends
-    const char *why;         // part of the reason when it does not open
+    const char *why;         // part of the reason when it does not open, or when it ends at a gap
 };
 
 const series_case series_cases[] = {
     {"counted from 0", {"spot000.bmp", "spot001.bmp", "spot002.bmp"}, "spot%03d.bmp", true, {1, 2, 3}, ""},
     {"counted from 1 when there is no 0", {"spot001.bmp", "spot002.bmp"}, "spot%03d.bmp", true, {1, 2}, ""},
     {"no 0 nor 1", {"spot002.bmp"}, "spot%03d.bmp", false, {}, "no picture"},
-    {"a gap ends the series", {"spot000.bmp", "spot001.bmp", "spot003.bmp"}, "spot%03d.bmp", true, {1, 2}, ""},
-    {"%d, unpadded", {"s0.bmp", "s1.bmp", "s2.bmp", "s10.bmp"}, "s%d.bmp", true, {1, 2, 3}, ""},
+    {"from 005: neither first picture is there",
+     {"late005.bmp", "late006.bmp"},
+     "late%03d.bmp",
+     false,
+     {},
+     "late000.bmp nor "},
+    {"a gap ends the series, naming the missing picture",
+     {"spot000.bmp", "spot001.bmp", "spot003.bmp", "spot004.bmp"},
+     "spot%03d.bmp",
+     true,
+     {1, 2},
+     "spot002.bmp is missing, though "},
+    {"a picture of another padding is no later one",
+     {"spot000.bmp", "spot0005.bmp", "spot5.bmp"},
+     "spot%03d.bmp",
+     true,
+     {1},
+     ""},
+    {"%d, unpadded", {"s0.bmp", "s1.bmp", "s2.bmp", "s10.bmp"}, "s%d.bmp", true, {1, 2, 3}, "s3.bmp is missing"},
+    {"%d, unpadded, ending", {"s8.bmp", "s9.bmp", "s10.bmp", "s11.bmp"}, "s8.bmp", true, {1, 2, 3, 4}, ""},
     {"%u, a width without zeros", {"s 0.bmp", "s 1.bmp"}, "s%2u.bmp", true, {1, 2}, ""},
     {"the first picture named", {"spot004.bmp", "spot005.bmp", "spot006.bmp"}, "spot005.bmp", true, {2, 3}, ""},
     {"the first picture named, unpadded",
@@ -50,7 +68,12 @@ const series_case series_cases[] = {
     {"the first picture named is missing", {"spot004.bmp"}, "spot005.bmp", false, {}, "no picture"},
     {"a 0 named that is missing starts at 1", {"a1.bmp", "a2.bmp"}, "a0.bmp", true, {1, 2}, ""},
     {"a name without a number", {"spot.bmp"}, "spot.bmp", false, {}, "has no number"},
+    {"a missing name without a number", {"spot.bmp"}, "flame.bmp", false, {}, "there is no picture"},
     {"a number that is no %d", {"spot000.bmp"}, "spot%03s.bmp", false, {}, "no numbered series"},
+    {"%s", {"spot000.bmp"}, "spot%s.bmp", false, {}, "no numbered series"},
+    {"%x", {"spot000.bmp"}, "spot%x.bmp", false, {}, "no numbered series"},
+    {"%n", {"spot000.bmp"}, "spot%n.bmp", false, {}, "no numbered series"},
+    {"%% before the number", {"spot%000.bmp"}, "spot%%%03d.bmp", false, {}, "no numbered series"},
     {"two numbers", {"spot000.bmp"}, "spot%03d%d.bmp", false, {}, "no numbered series"},
     {"nothing there", {}, "none%03d.bmp", false, {}, "no picture"},
 };
@@ -75,7 +98,10 @@ TEST(PictureSeries, NamesNumbersAndEnds)
         while (marks.size() < 10 && read_series_picture(&series, fitted, &why))
             marks.push_back(fitted[0]);
         EXPECT_EQ(marks, c.marks);
-        EXPECT_EQ(why, "") << "a series that simply ends says nothing";
+        if (*c.why == 0)
+            EXPECT_EQ(why, "") << "a series that simply ends says nothing";
+        else
+            EXPECT_NE(why.find(folder + "/" + c.why), std::string::npos) << why;
     }
 }
 

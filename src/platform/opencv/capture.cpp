@@ -1,25 +1,30 @@
-// Capture through OpenCV (Linux): camera number N is OpenCV's camera N, and a
-// picture source is read by OpenCV's own picture-sequence and MJPEG readers;
-// every picture is fitted to 160x120x3 with cv::resize.
+// Capture through OpenCV (Linux): camera number N is OpenCV's camera N and an
+// MJPEG .avi film is read by OpenCV's own MJPEG reader, every picture fitted
+// to 160x120x3 with cv::resize.  A numbered series of pictures is the game's
+// own (camera/picture_series.h); OpenCV decodes those of them that are no
+// BMP.  What OpenCV says by itself (its log lines, its exceptions' text, its
+// decoders' complaints) reaches standard error only when
+// CAMERA_DEBUG_VARIABLE is set: the game says what went wrong in its words.
 #include "platform/capture.h"
 
 // OpenCV before Allegro: Allegro's CPU_* macros would break OpenCV's enum.
 #include <opencv2/core/utils/logger.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
-
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <strings.h>
 #include <vector>
 
+#include "base/console.h"
 #include "platform/files.h"
+#include "platform/library_messages.h"
 #include "platform/opencv/camera_picture.h"
 
 // The capture settings, set in this order once the camera is open: width,
@@ -32,8 +37,10 @@ static const int camera_settings[7][2] = {
 // Owned by the main thread (open and close only).
 static cv::VideoCapture *capture = nullptr;
 
-// The grabber thread's pictures: as read, and fitted.
-static cv::Mat read_picture, fitted_picture;
+// The grabber thread's pictures: as read, and fitted.  Never destroyed: a
+// grabber left behind in a read may still come back to them while the
+// process ends.
+static cv::Mat &read_picture = *new cv::Mat, &fitted_picture = *new cv::Mat;
 
 // The reader fitted_reader_over was handed, which the grabber thread calls
 // through read_with_reader.
@@ -78,76 +85,38 @@ fitted_reader fitted_reader_over(picture_reader read)
     return read_with_reader;
 }
 
-// OpenCV says on standard error every step of a failed camera search; we say
-// it once, in our own words.  Whoever sets OPENCV_LOG_LEVEL still gets theirs.
+// Whether someone debugging the camera wants OpenCV's own words.
+static bool camera_debug()
+{
+    const char *debug = std::getenv(CAMERA_DEBUG_VARIABLE);
+    return debug && *debug;
+}
+
+// OpenCV says on standard error every step of a failed camera search, and
+// why a film cannot be read; we say it once, in our own words.  Whoever
+// sets OPENCV_LOG_LEVEL still gets theirs.
 static void quiet_opencv()
 {
-    if (!std::getenv("OPENCV_LOG_LEVEL"))
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+    if (!camera_debug() && !std::getenv("OPENCV_LOG_LEVEL"))
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
 }
 
-// A file source is read only by OpenCV's own picture-sequence and MJPEG
-// readers: nothing that could start a pipeline or reach the network.
-static int file_reader_for(const char *source)
+// A source read by OpenCV itself: an MJPEG .avi film (its MJPEG reader
+// only: nothing that could start a pipeline or reach the network).
+static bool is_film(const char *source)
 {
     size_t length = std::strlen(source);
-    if (length >= 4 && strcasecmp(source + length - 4, ".avi") == 0)
-        return cv::CAP_OPENCV_MJPEG;
-    return cv::CAP_IMAGES;
+    return length >= 4 && strcasecmp(source + length - 4, ".avi") == 0;
 }
 
-// OpenCV waits on whatever it opens, and a FIFO among the source's files
-// would hold the game at start-up: every file the source names (for a
-// numbered sequence, every file in its folder its pattern can match) that
-// exists must be a regular file.  false with the reason otherwise.
-static bool source_files_plain(const std::string &source, std::string *why)
+// Opens camera number index, or the film source, into capture; the text of
+// an exception OpenCV throws is said only when debugging.
+static void open_with_opencv(int index, const char *source, const std::string &name)
 {
-    std::vector<std::string> names;
-    size_t percent = source.find('%');
-    if (percent == std::string::npos) {
-        names.push_back(source);
-    } else {
-        size_t slash = source.rfind('/', percent);
-        std::string folder = slash == std::string::npos ? "." : source.substr(0, slash + 1);
-        std::string prefix = source.substr(slash == std::string::npos ? 0 : slash + 1,
-                                           percent - (slash == std::string::npos ? 0 : slash + 1));
-        size_t conversion = source.find_first_not_of("0123456789", percent + 1);
-        std::string suffix = conversion == std::string::npos ? "" : source.substr(conversion + 1);
-        if (DIR *dir = opendir(folder.c_str())) {
-            while (struct dirent *entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                    names.push_back((slash == std::string::npos ? "" : folder) + name);
-            }
-            closedir(dir);
-        }
-    }
-    for (const std::string &name : names) {
-        struct stat st;
-        if (stat(name.c_str(), &st) == 0 && !is_plain_file(name.c_str(), why)) {
-            *why = name + " " + *why;
-            return false;
-        }
-    }
-    return true;
-}
-
-capture_opening open_capture(int index, const char *source, const std::string &name, fitted_reader *read)
-{
-    quiet_opencv();
-    int from_file = source && *source;
-
-    std::string why;
-    if (from_file && !source_files_plain(source, &why)) {
-        std::fprintf(stderr, "the camera pictures cannot be read: %s; the game goes on without the candle\n",
-                     why.c_str());
-        return CAPTURE_REFUSED;
-    }
     try {
         capture = new cv::VideoCapture();
-        if (from_file)
-            capture->open(source, file_reader_for(source));
+        if (source)
+            capture->open(source, cv::CAP_OPENCV_MJPEG);
         else
             capture->open(index);
         if (capture->isOpened()) {
@@ -155,16 +124,106 @@ capture_opening open_capture(int index, const char *source, const std::string &n
                 capture->set(setting[0], setting[1]);
         }
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+        if (camera_debug())
+            std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), error.what());
     }
+}
 
+capture_opening open_capture(int index, const char *source, const std::string &name, fitted_reader *read)
+{
+    quiet_opencv();
+    const bool film = source && *source;
+    if (film && !is_film(source))
+        return CAPTURE_SERIES;
+    // OpenCV would wait on a FIFO; a missing film is said as missing.
+    std::string why;
+    if (film && !is_plain_file(source, &why)) {
+        std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), why.c_str());
+        return CAPTURE_NONE;
+    }
+    open_with_opencv(index, film ? source : nullptr, name);
     if (!capture || !capture->isOpened()) {
+        if (film)
+            std::fprintf(stderr, "%s: no pictures can be read from it (an MJPEG .avi film cut short or damaged?)\n",
+                         printable(source).c_str());
         delete capture;
         capture = nullptr;
         return CAPTURE_NONE;
     }
     *read = read_capture_fitted;
     return CAPTURE_OPEN;
+}
+
+bool capture_reads_other_pictures() { return true; }
+
+static unsigned get_be32(const unsigned char *p)
+{
+    return (unsigned)p[0] << 24 | (unsigned)p[1] << 16 | (unsigned)p[2] << 8 | p[3];
+}
+
+// The size a PNG or JPEG file says its picture has, from its headers:
+// false when it says none (another kind, or headers cut short).
+static bool stated_size(const std::vector<unsigned char> &f, unsigned long *w, unsigned long *h)
+{
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (f.size() >= 24 && std::memcmp(f.data(), png, 8) == 0 && std::memcmp(f.data() + 12, "IHDR", 4) == 0) {
+        *w = get_be32(&f[16]);
+        *h = get_be32(&f[20]);
+        return true;
+    }
+    if (f.size() < 4 || f[0] != 0xff || f[1] != 0xd8)
+        return false;
+    // JPEG: the markers' segments up to the first frame header (SOF0..SOF15
+    // but DHT, JPG and DAC), which holds the height and the width.
+    for (size_t at = 2; at + 9 <= f.size();) {
+        if (f[at] != 0xff)
+            return false;
+        const unsigned marker = f[at + 1];
+        if (marker == 0xff || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            at += marker == 0xff ? 1 : 2;
+            continue;
+        }
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+            *h = (unsigned long)f[at + 5] << 8 | f[at + 6];
+            *w = (unsigned long)f[at + 7] << 8 | f[at + 8];
+            return true;
+        }
+        at += 2 + ((size_t)f[at + 2] << 8 | f[at + 3]);
+    }
+    return false;
+}
+
+bool decode_other_picture(const std::vector<unsigned char> &file, int largest_side, std::vector<unsigned char> *bgr,
+                          int *w, int *h, std::string *why)
+{
+    why->clear();
+    unsigned long said_w = 0, said_h = 0;
+    if (stated_size(file, &said_w, &said_h) &&
+        (said_w > (unsigned long)largest_side || said_h > (unsigned long)largest_side)) {
+        *why = "the picture is " + std::to_string(said_w) + "x" + std::to_string(said_h) + ", larger than " +
+               std::to_string(largest_side) + "x" + std::to_string(largest_side);
+        return false;
+    }
+    cv::Mat picture;
+    // OpenCV's decoders write their complaints to std::cerr, which the game
+    // itself never uses.
+    std::streambuf *said = camera_debug() ? nullptr : std::cerr.rdbuf(nullptr);
+    try {
+        picture = cv::imdecode(cv::Mat(1, (int)file.size(), CV_8U, const_cast<unsigned char *>(file.data())),
+                               cv::IMREAD_COLOR);
+    } catch (const std::exception &) {
+        picture.release();
+    }
+    if (said)
+        std::cerr.rdbuf(said);
+    if (picture.empty() || picture.type() != CV_8UC3 || picture.cols > largest_side || picture.rows > largest_side)
+        return false;
+    *w = picture.cols;
+    *h = picture.rows;
+    bgr->resize((size_t)picture.cols * picture.rows * 3);
+    for (int y = 0; y < picture.rows; y++)
+        std::memcpy(bgr->data() + (size_t)y * picture.cols * 3, picture.ptr(y), (size_t)picture.cols * 3);
+    return true;
 }
 
 void close_capture()

@@ -356,6 +356,16 @@ capture_opening open_capture(int index, const char *source, const std::string &n
     return opened;
 }
 
+// The game reads BMP pictures only here.
+bool capture_reads_other_pictures() { return false; }
+
+bool decode_other_picture(const std::vector<unsigned char> &, int, std::vector<unsigned char> *, int *, int *,
+                          std::string *why)
+{
+    why->clear();
+    return false;
+}
+
 void close_capture()
 {
     release(&reader);
