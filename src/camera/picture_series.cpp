@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/bmp_file.h"
+#include "base/console.h"
 #include "platform/area_fit.h"
 #include "platform/whole_file.h"
 
@@ -162,7 +163,7 @@ static const unsigned char *read_series()
     if (read_series_picture(&series, fitted, &why))
         return fitted;
     if (!why.empty())
-        std::fprintf(stderr, "the camera pictures end: %s\n", why.c_str());
+        std::fprintf(stderr, "the camera pictures end: %s\n", printable(why).c_str());
     return nullptr;
 }
 
@@ -170,7 +171,7 @@ capture_opening open_series_capture(const char *source, fitted_reader *read)
 {
     std::string why;
     if (!open_picture_series(source, &series, &why)) {
-        std::fprintf(stderr, "%s: %s\n", source, why.c_str());
+        std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), printable(why).c_str());
         return CAPTURE_NONE;
     }
     *read = read_series;

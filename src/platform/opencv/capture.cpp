@@ -19,6 +19,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "base/console.h"
 #include "platform/files.h"
 #include "platform/opencv/camera_picture.h"
 
@@ -141,7 +142,7 @@ capture_opening open_capture(int index, const char *source, const std::string &n
     std::string why;
     if (from_file && !source_files_plain(source, &why)) {
         std::fprintf(stderr, "the camera pictures cannot be read: %s; the game goes on without the candle\n",
-                     why.c_str());
+                     printable(why).c_str());
         return CAPTURE_REFUSED;
     }
     try {
@@ -155,7 +156,7 @@ capture_opening open_capture(int index, const char *source, const std::string &n
                 capture->set(setting[0], setting[1]);
         }
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), printable(error.what()).c_str());
     }
 
     if (!capture || !capture->isOpened()) {
