@@ -29,7 +29,11 @@ static std::string quoted(const std::string &typed)
     const size_t longest = 60;
     if (typed.size() <= longest)
         return "\"" + printable(typed) + "\"";
-    return "\"" + printable(typed.substr(0, longest)) + "...\" (" + std::to_string(typed.size()) + " characters)";
+    // Cut before a character, not inside one.
+    size_t cut = longest;
+    while (cut > 0 && ((unsigned char)typed[cut] & 0xc0) == 0x80)
+        cut--;
+    return "\"" + printable(typed.substr(0, cut)) + "...\" (" + std::to_string(typed.size()) + " characters)";
 }
 
 // Every option, once: its name, the value it takes, the range of a number,

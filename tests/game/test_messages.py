@@ -44,6 +44,9 @@ class WithoutDisplay(Escaped):
             # what, options, environment, settings file's text, status, wanted
             ("an option's value", ["--scale", "3" + ATTACK], {}, None, 2,
              ['--scale takes a whole number from 1 to 8, not "3' + SHOWN + '"']),
+            # a long value is cut before a character, never inside one
+            ("a long value", ["--scale", "x" + "\u00e9" * 40], {}, None, 2,
+             ['not "x' + "\u00e9" * 29 + '..." (81 characters)']),
             ("an unknown option", ["--x" + ATTACK], {}, None, 2, ['unknown option "--x' + SHOWN + '"']),
             ("a settings line and the file's path", [], {"XDG_CONFIG_HOME": os.path.join(w, "conf" + ATTACK)},
              "scale = 2\n\x1b]0;PWNED\x07 = 1\n", 1,
