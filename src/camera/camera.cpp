@@ -284,10 +284,11 @@ void setup_camera_source(const char *source)
     release_camera();
 
     int from_file = source && *source;
-    std::string name = from_file ? source : "camera " + std::to_string(camera_index);
+    // What every message calls the source: a path from outside, made safe to show.
+    std::string name = from_file ? printable(source) : "camera " + std::to_string(camera_index);
     if (from_file)
-        std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera %i\n",
-                     source, source_chosen ? "--camera-source" : CAMERA_SOURCE_VARIABLE, camera_index);
+        std::fprintf(stderr, "reading the camera pictures from %s (set in %s), not from camera %i\n", name.c_str(),
+                     source_chosen ? "--camera-source" : CAMERA_SOURCE_VARIABLE, camera_index);
 
     fitted_reader read = nullptr;
     capture_opening opened = open_capture(camera_index, from_file ? source : nullptr, name, &read);

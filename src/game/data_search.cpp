@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/console.h"
 #include "base/game_files.h"
 #include "platform/files.h"
 #include "game/options.h"
@@ -36,12 +37,13 @@ bool holds_game_files(const std::string &folder)
     return is_readable_plain_file(mark.c_str());
 }
 
+// A folder as a message shows it: named from outside, so made printable.
 static std::string shown(const data_place &place)
 {
     if (!place.folder.empty())
-        return place.folder;
+        return printable(place.folder);
     std::string cwd = working_folder();
-    return cwd.empty() ? "." : cwd;
+    return cwd.empty() ? "." : printable(cwd);
 }
 
 bool find_data_folder(const std::string &option, const char *env, const std::string &program_dir)
@@ -54,8 +56,8 @@ bool find_data_folder(const std::string &option, const char *env, const std::str
         for (size_t j = 0; j < i; j++)
             if (places[j].how[0] == '-' || places[j].how[0] == '$')
                 std::fprintf(stderr, "%s: %s %s does not hold the game's files (no %s there); using %s\n",
-                             program_name(), places[j].how.c_str(), places[j].folder.c_str(),
-                             GAME_FILES_MARK, shown(places[i]).c_str());
+                             program_name(), places[j].how.c_str(), shown(places[j]).c_str(), GAME_FILES_MARK,
+                             shown(places[i]).c_str());
         set_data_folder(places[i].folder.c_str());
         return true;
     }

@@ -34,6 +34,17 @@ int open_screen(display_mode mode, int scale)
             std::fprintf(stderr, "cannot switch to a 640x480 full screen in 32-bit colour: %s\n", allegro_error);
             return -1;
         }
+        // A display that did not switch shows the 640x480 screen in its
+        // middle: on one smaller than that, only a crop of the picture.
+        int shown_w = 0, shown_h = 0;
+        desktop_size(&shown_w, &shown_h);
+        if (shown_w > 0 && (shown_w < 640 || shown_h < 480)) {
+            std::fprintf(stderr,
+                         "cannot switch to a 640x480 full screen: the display is %ix%i, too small to show it "
+                         "whole (--fullscreen fits the picture to it)\n",
+                         shown_w, shown_h);
+            return -1;
+        }
     } else if (mode != DISPLAY_WINDOW) {
         // Without the desktop's size, the full screen is the game's own 640x480.
         const int w = desktop_w > 0 ? desktop_w : 640, h = desktop_h > 0 ? desktop_h : 480;

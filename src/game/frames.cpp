@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/bmp_bytes.h"
+#include "base/console.h"
 #include "platform/files.h"
 #include "platform/whole_file.h"
 
@@ -40,7 +41,8 @@ bool write_replay_frame(const std::string &where, long pass, BITMAP *frame)
     std::string why = write_frame_file(where, path, frame);
     if (why.empty())
         return true;
-    std::fprintf(stderr, "cannot write the frame %s: %s (no further frame is written)\n", path.c_str(), why.c_str());
+    std::fprintf(stderr, "cannot write the frame %s: %s (no further frame is written)\n", printable(path).c_str(),
+                 printable(why).c_str());
     frames_stopped = true;
     return false;
 }

@@ -75,7 +75,7 @@ static void start_sound(const game_options &options, char *argv0)
     std::string why = "not a sound Allegro can read";
     glass = load_sample_file(glass_file.c_str(), &why);
     if (!glass)
-        std::fprintf(stderr, "cannot load the sound %s (%s): the burst will be silent\n", glass_file.c_str(),
+        std::fprintf(stderr, "cannot load the sound %s (%s): the burst will be silent\n", printable(glass_file).c_str(),
                      why.c_str());
     // With no sound device Allegro still "succeeds", with its silent driver
     // and no voices: that is no sound too, and is said as such.
@@ -210,7 +210,7 @@ static void main_loop(const game_options &options)
         options.display == DISPLAY_FULLSCREEN_640 ? DISPLAY_FULLSCREEN_640 : DISPLAY_FULLSCREEN;
     while (!key[KEY_ESC] && !close_requested() && !stop_requested()) {
         if (!take_pass_input()) {
-            std::fprintf(stderr, "the replay %s has ended\n", options.replay.c_str());
+            std::fprintf(stderr, "the replay %s has ended\n", printable(options.replay).c_str());
             break;
         }
         compose_pass();
@@ -343,7 +343,8 @@ static int take_input(const game_options &options, unsigned *seed)
     std::string error;
     if (!start_replay(&recorder, options.record.c_str(), mouse_driven ? REPLAY_MOUSE_PROGRAM : REPLAY_CAMERA_PROGRAM,
                       current_level, *seed, game_data_fingerprint(), options.force, &error)) {
-        std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), options.record.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: cannot record into %s: %s\n", program_name(), printable(options.record).c_str(),
+                     printable(error).c_str());
         return EXIT_REFUSED;
     }
     recording = true;

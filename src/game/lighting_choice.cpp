@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/console.h"
 #include "platform/process.h"
 #include "lit/lighting_paths.h"
 #include "game/options.h"
@@ -28,10 +29,10 @@ void choose_lighting_width()
         if (!lighting_path_available(path))
             break;
         use_lighting_path(path);
-        std::fprintf(stderr, "%s: the lighting is drawn %s wide, as %s asks\n", program_name(), wanted.c_str(),
-                     LIGHTING_VARIABLE);
+        std::fprintf(stderr, "%s: the lighting is drawn %s wide, as %s asks\n", program_name(),
+                     printable(wanted).c_str(), LIGHTING_VARIABLE);
         return;
     }
     std::fprintf(stderr, "%s: %s=%s is not a width this processor has (sse2, avx, avx2, avx512): the widest is used\n",
-                 program_name(), LIGHTING_VARIABLE, wanted.c_str());
+                 program_name(), LIGHTING_VARIABLE, printable(wanted).c_str());
 }

@@ -4,6 +4,7 @@
 #include "game/options.h"
 
 #include "state/state.h"
+#include "base/console.h"
 #include "base/numbers.h"
 #include "platform/user_folders.h"
 
@@ -27,8 +28,12 @@ static std::string quoted(const std::string &typed)
 {
     const size_t longest = 60;
     if (typed.size() <= longest)
-        return "\"" + typed + "\"";
-    return "\"" + typed.substr(0, longest) + "...\" (" + std::to_string(typed.size()) + " characters)";
+        return "\"" + printable(typed) + "\"";
+    // Cut before a character, not inside one.
+    size_t cut = longest;
+    while (cut > 0 && ((unsigned char)typed[cut] & 0xc0) == 0x80)
+        cut--;
+    return "\"" + printable(typed.substr(0, cut)) + "...\" (" + std::to_string(typed.size()) + " characters)";
 }
 
 // Every option, once: its name, the value it takes, the range of a number,
@@ -120,6 +125,21 @@ static const option_row *option_named(const std::string &name)
     return nullptr;
 }
 
+// A text given apart from its option that is itself an option, as in
+// "--record --no-sound", is an option whose value was forgotten far more
+// often than the name of a file: refused, with the way to that file.  true
+// when the value is no option.
+static bool value_is_an_option(const option_row &row, const std::string &value, std::string *error)
+{
+    const std::string name = value.compare(0, 2, "--") == 0 ? value.substr(0, value.find('=')) : value;
+    if (!option_named(name))
+        return true;
+    const char *kind = std::string(row.value_name) == "DIR" ? "folder" : "file";
+    *error = refusal(std::string(row.name) + " needs " + row.what + ", and " + quoted(value) +
+                     " is an option: write ./" + printable(value) + " for a " + kind + " of that name");
+    return false;
+}
+
 // Checks one option's value and stores it.  false with the reason in *error.
 static bool take_value(const option_row &row, const std::string &value, game_options *out,
                        std::string *error)
@@ -185,6 +205,8 @@ int parse_options(int argc, char **argv, game_options *out, std::string *error)
                 return OPTIONS_BAD;
             }
             value = argv[++i];
+            if (row->takes == TEXT && !value_is_an_option(*row, value, error))
+                return OPTIONS_BAD;
         }
         if (!take_value(*row, value, out, error))
             return OPTIONS_BAD;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/state.h"
+#include "base/console.h"
 #include "base/settings.h"
 #include "platform/user_folders.h"
 #include "platform/whole_file.h"
@@ -54,7 +55,7 @@ static void read_the_file()
     }
     run.text.clear();
     run.readable = false;
-    std::fprintf(stderr, "cannot read the settings file %s: %s (the defaults are used)\n", run.path.c_str(),
+    std::fprintf(stderr, "cannot read the settings file %s: %s (the defaults are used)\n", printable(run.path).c_str(),
                  why.c_str());
 }
 
@@ -64,7 +65,7 @@ void take_player_settings(game_options *options)
     std::vector<std::string> problems;
     settings s = parse_settings(run.text, &problems);
     for (const std::string &problem : problems)
-        std::fprintf(stderr, "%s:%s (the default is used)\n", run.path.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s:%s (the default is used)\n", printable(run.path).c_str(), printable(problem).c_str());
     if (options->display == DISPLAY_DEFAULT)
         options->display = s.display;
     if (!options->scale_given && s.scale > 0)
@@ -98,7 +99,7 @@ static void remember(const char *key, const char *value, const char *what)
     run.text = settings_text_with(run.text, key, value);
     std::string why;
     if (!replace_whole_file(run.path, run.text, 0700, &why) && !run.write_failed) {
-        std::fprintf(stderr, "%s is not remembered: %s\n", what, why.c_str());
+        std::fprintf(stderr, "%s is not remembered: %s\n", what, printable(why).c_str());
         run.write_failed = true;
     }
 }

@@ -16,6 +16,7 @@
 
 #include "state/state.h"
 #include "base/bmp_bytes.h"
+#include "base/console.h"
 #include "base/game_files.h"
 #include "platform/files.h"
 #include "platform/user_folders.h"
@@ -93,7 +94,7 @@ const std::string &screenshot_folder()
     folder = "sss";
     if (!asked_folder.empty()) {
         folder = asked_folder;
-        std::fprintf(stderr, "screenshots go to %s\n", folder.c_str());
+        std::fprintf(stderr, "screenshots go to %s\n", printable(folder).c_str());
         return folder;
     }
     const bool writable = folder_writable(".");
@@ -106,11 +107,11 @@ const std::string &screenshot_folder()
     const char *because = writable ? "" : "the working folder is read-only";
     std::string why;
     if (make_folders(folder, folder_mode, &why)) {
-        std::fprintf(stderr, "%s%sscreenshots go to %s\n", because, *because ? ": " : "", folder.c_str());
+        std::fprintf(stderr, "%s%sscreenshots go to %s\n", because, *because ? ": " : "", printable(folder).c_str());
     } else {
         // The shots will fail for the same reason: it is said once, here.
-        std::fprintf(stderr, "%s%sscreenshots cannot go to %s: %s\n", because, *because ? ", and " : "", folder.c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "%s%sscreenshots cannot go to %s: %s\n", because, *because ? ", and " : "",
+                     printable(folder).c_str(), printable(why).c_str());
         reason_said = why;
     }
     return folder;
@@ -174,7 +175,7 @@ static void say_shot_failure(const std::string &where, long long number, const s
     if (why == reason_said)
         return;
     std::fprintf(stderr, "cannot save the screenshot %s: %s (no further screenshot until S is pressed again)\n",
-                 path_in(where, shot_name(number)).c_str(), why.c_str());
+                 printable(path_in(where, shot_name(number))).c_str(), printable(why).c_str());
     reason_said = why;
 }
 
@@ -192,7 +193,7 @@ static shot_result take_shot(BITMAP *shot, BITMAP *frame)
             std::fprintf(stderr,
                          "the screenshot numbers in %s have run out (%s is the last there can be): "
                          "no further screenshot is saved\n",
-                         where.c_str(), shot_name(INT_MAX).c_str());
+                         printable(where).c_str(), shot_name(INT_MAX).c_str());
             numbers_ended = true;
             return SHOT_FAILED;
         }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "state/state.h"
+#include "base/console.h"
 #include "base/fnv1a.h"
 #include "base/random.h"
 #include "base/stop.h"
@@ -157,12 +158,12 @@ timedemo_outcome run_timedemo(const std::string &file, const replay &rec, const 
         std::fprintf(stderr,
                      "timedemo %s: %ld passes, %ld ticks, %.3f s, %.1f us per pass (99th percentile %.1f us), "
                      "frames %016llx\n",
-                     file.c_str(), run.passes, run.ticks, run.seconds, run.total_us / (double)run.passes,
+                     printable(file).c_str(), run.passes, run.ticks, run.seconds, run.total_us / (double)run.passes,
                      pass_time_percentile(run, 99), run.frames);
     if (run.stopped)
         return TIMEDEMO_STOPPED;
     if (run.passes == 0) {
-        std::fprintf(stderr, "timedemo %s: no pass was played\n", file.c_str());
+        std::fprintf(stderr, "timedemo %s: no pass was played\n", printable(file).c_str());
         return TIMEDEMO_NOTHING_PLAYED;
     }
     // Fewer passes than the check found: the file changed while it was

@@ -97,8 +97,8 @@ void load_content(int number)
     level = load_hd(game_file(c.colour_file).c_str(), game_file(c.bump_file).c_str());
     bool level_failed = level == nullptr;
     if (level_failed) {
-        std::fprintf(stderr, "level %i: cannot load the level picture %s / %s; playing on an empty level\n",
-                     number, game_file(c.colour_file).c_str(), game_file(c.bump_file).c_str());
+        std::fprintf(stderr, "level %i: cannot load the level picture %s / %s; playing on an empty level\n", number,
+                     printable(game_file(c.colour_file)).c_str(), printable(game_file(c.bump_file)).c_str());
         level = create_blank_hd(LEVEL_W, LEVEL_H);
     }
 
@@ -114,8 +114,8 @@ void load_content(int number)
             sprites[i] = load_hd_sprite(game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str(),
                                         s.x, s.y, s.behaviour, s.anim_step, s.param, s.kind, s.frames);
         if (!sprites[i])
-            std::fprintf(stderr, "level %i: cannot load sprite %i from %s / %s; its slot stays empty\n",
-                         number, i, game_file(s.colour_file).c_str(), game_file(s.bump_file).c_str());
+            std::fprintf(stderr, "level %i: cannot load sprite %i from %s / %s; its slot stays empty\n", number, i,
+                         printable(game_file(s.colour_file)).c_str(), printable(game_file(s.bump_file)).c_str());
     }
 
     if (number == 1) {
@@ -159,7 +159,7 @@ void start_music(int number)
         FSOUND_Stream_Play(0, handle);
     else
         std::fprintf(stderr, "level %i: cannot open the music %s; the level runs silent\n", number,
-                     game_file(music).c_str());
+                     printable(game_file(music)).c_str());
 }
 
 }  // namespace

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "base/bmp_file.h"
+#include "base/console.h"
 #include "base/memory_file.h"
 #include "platform/files.h"
 
 void say_cannot_use(const char *who, const char *file, const char *reason)
 {
-    std::fprintf(stderr, "%s: cannot use \"%s\": %s\n", who, file, reason);
+    std::fprintf(stderr, "%s: cannot use \"%s\": %s\n", who, printable(file).c_str(), reason);
     std::fflush(stderr);
 }
 

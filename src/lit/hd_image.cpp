@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/console.h"
 #include "lit/lighting.h"
 #include "lit/picture.h"
 
@@ -56,7 +57,7 @@ hd_image *load_hd(const char *colour_file, const char *bump_file)
             image->overlay = create_bitmap(image->w, image->h);
     }
     if (!image || !image->overlay) {
-        std::fprintf(stderr, "load_hd: cannot use \"%s\": out of memory\n", colour_file);
+        std::fprintf(stderr, "load_hd: cannot use \"%s\": out of memory\n", printable(colour_file).c_str());
         std::fflush(stderr);
         destroy_hd(image);
         release_picture_pair(&colour, &bump);

@@ -77,7 +77,7 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     if (frames < 1) {
         // frame_w is the strip width divided by frames.
         std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": %i frames (at least 1 is needed)\n",
-                     colour_file ? colour_file : "(null)", frames);
+                     printable(colour_file ? colour_file : "(null)").c_str(), frames);
         std::fflush(stderr);
         return nullptr;
     }
@@ -88,7 +88,7 @@ hd_sprite *load_hd_sprite(const char *colour_file, const char *bump_file, int x,
     const int cols = colour.bmp->w, rows = colour.bmp->h;
     hd_sprite *sprite = make_sprite(cols, rows, frames, false);
     if (!sprite) {
-        std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": out of memory\n", colour_file);
+        std::fprintf(stderr, "load_hd_sprite: cannot use \"%s\": out of memory\n", printable(colour_file).c_str());
         std::fflush(stderr);
         release_picture_pair(&colour, &bump);
         return nullptr;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console.h"
+
 bool load_picture_pair(const char *who, const char *colour_file, const char *bump_file, int max_w,
                        int max_h, picture *colour, picture *bump)
 {
@@ -26,7 +28,7 @@ bool load_picture_pair(const char *who, const char *colour_file, const char *bum
     if (bump->bmp->w != colour->bmp->w || bump->bmp->h != colour->bmp->h) {
         char reason[160];
         std::snprintf(reason, sizeof reason, "the bump picture is %dx%d but the colour picture \"%s\" is %dx%d",
-                      bump->bmp->w, bump->bmp->h, colour_file, colour->bmp->w, colour->bmp->h);
+                      bump->bmp->w, bump->bmp->h, printable(colour_file).c_str(), colour->bmp->w, colour->bmp->h);
         say_cannot_use(who, bump_file, reason);
         release_picture(colour);
         release_picture(bump);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "state/state.h"
+#include "base/console.h"
 #include "platform/capture.h"
 #include "record/pointer.h"
 
@@ -62,7 +63,7 @@ bool take_pass_input()
         replay_read got = read_replay_pass(&reader, &pass, &error);
         if (got == REPLAY_READ_FAILED)
             std::fprintf(stderr, "the replay %s changed while it was played (%s): it stops after %ld passes\n",
-                         playing->file.c_str(), error.c_str(), pass_index + 1);
+                         printable(playing->file).c_str(), error.c_str(), pass_index + 1);
         if (got != REPLAY_READ_PASS)
             return false;
         pass_index++;

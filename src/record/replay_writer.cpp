@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console.h"
 #include "platform/files.h"
 #include "record/replay.h"
 
@@ -137,7 +138,7 @@ static bool may_replace(const char *file, bool replace_any, std::string *error)
 static void stop_recording(replay_writer *w, int err)
 {
     std::fprintf(stderr, "cannot write the replay %s: %s; the recording stops here (the game goes on)\n",
-                 w->name.c_str(), std::strerror(err));
+                 printable(w->name).c_str(), std::strerror(err));
     w->failed = true;
     cancel_replay(w);
 }
@@ -225,7 +226,8 @@ bool finish_replay(replay_writer *w)
         return false;
     if (!w->temporary.empty()) {
         // The game ended before its first pass: there is no game to keep.
-        std::fprintf(stderr, "the replay %s was not written: the game ended before its first frame\n", w->name.c_str());
+        std::fprintf(stderr, "the replay %s was not written: the game ended before its first frame\n",
+                     printable(w->name).c_str());
         cancel_replay(w);
         return true;
     }

@@ -23,6 +23,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/console.h"
 #include "sound/music_decoder.h"
 
 // Frames per Allegro stream buffer (about 46 ms at 44100 Hz), and how often
@@ -172,7 +173,7 @@ FSOUND_STREAM *FSOUND_Stream_Open(const char *name, unsigned int mode, int offse
         return nullptr;
     FSOUND_STREAM *s = new (std::nothrow) FSOUND_STREAM;
     if (!s) {
-        std::fprintf(stderr, "out of memory for the music %s\n", name);
+        std::fprintf(stderr, "out of memory for the music %s\n", printable(name).c_str());
         close_music_decoder(dec);
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/console.h"
 #include "platform/files.h"
 
 enum music_kind { MUSIC_OGG, MUSIC_MP3 };
@@ -285,14 +286,14 @@ static size_t read_music_head(const char *name, unsigned char (&head)[4])
     std::string why;
     std::FILE *f = open_plain_file(name, &why);
     if (!f) {
-        std::fprintf(stderr, "cannot open the music %s: %s\n", name, why.c_str());
+        std::fprintf(stderr, "cannot open the music %s: %s\n", printable(name).c_str(), why.c_str());
         return 0;
     }
     size_t n = std::fread(head, 1, sizeof head, f);
     int unreadable = std::ferror(f);
     std::fclose(f);
     if (n == 0)
-        std::fprintf(stderr, "cannot play the music %s: %s\n", name,
+        std::fprintf(stderr, "cannot play the music %s: %s\n", printable(name).c_str(),
                      unreadable ? "the file cannot be read" : "the file is empty");
     return n;
 }
@@ -303,7 +304,7 @@ static music_decoder *open_by_kind(const char *name, int loop, const unsigned ch
 {
     music_decoder *dec = static_cast<music_decoder *>(std::calloc(1, sizeof(music_decoder)));
     if (!dec) {
-        std::fprintf(stderr, "out of memory for the music %s\n", name);
+        std::fprintf(stderr, "out of memory for the music %s\n", printable(name).c_str());
         return nullptr;
     }
     copy_name(dec, name);
@@ -316,9 +317,10 @@ static music_decoder *open_by_kind(const char *name, int loop, const unsigned ch
     if (opened != 0) {
         if (dec->refused_rate)
             std::fprintf(stderr, "cannot play the music %s: its sample rate of %lu Hz is beyond the %lu Hz played\n",
-                         name, dec->refused_rate, MAX_MUSIC_RATE);
+                         printable(name).c_str(), dec->refused_rate, MAX_MUSIC_RATE);
         else
-            std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n", name);
+            std::fprintf(stderr, "cannot play the music %s: not a readable OGG Vorbis or MP3 file\n",
+                         printable(name).c_str());
         std::free(dec);
         return nullptr;
     }
@@ -355,7 +357,7 @@ music_decoder *open_music_decoder(const char *name, int loop)
     if (!dec)
         return nullptr;
     if (!probe_music(dec)) {
-        std::fprintf(stderr, "cannot play the music %s: no sound can be decoded from it\n", name);
+        std::fprintf(stderr, "cannot play the music %s: no sound can be decoded from it\n", printable(name).c_str());
         release(dec);
         return nullptr;
     }
@@ -386,8 +388,8 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
             // Where the listener hears it stop: music played in this pass,
             // in whole seconds.
             long seconds = dec->rate > 0 ? dec->pass_frames / dec->rate : 0;
-            std::fprintf(stderr, "%s is damaged: the music stops at %ld:%02ld\n", dec->name, seconds / 60,
-                         seconds % 60);
+            std::fprintf(stderr, "%s is damaged: the music stops at %ld:%02ld\n", printable(dec->name).c_str(),
+                         seconds / 60, seconds % 60);
             dec->ended = 1;
             break;
         }
@@ -399,13 +401,14 @@ long pull_music_pcm(music_decoder *dec, short *out, long frames)
             break;
         }
         if (dec->pass_frames < dec->rate * SHORTEST_LOOP_MS / 1000) {
-            std::fprintf(stderr, "the music %s lasts %ld ms, too short to loop: it stops here\n", dec->name,
-                         dec->pass_frames * 1000 / dec->rate);
+            std::fprintf(stderr, "the music %s lasts %ld ms, too short to loop: it stops here\n",
+                         printable(dec->name).c_str(), dec->pass_frames * 1000 / dec->rate);
             dec->ended = 1;
             break;
         }
         if (rewind_music(dec) != 0) {
-            std::fprintf(stderr, "the music %s cannot go back to its start: it stops here\n", dec->name);
+            std::fprintf(stderr, "the music %s cannot go back to its start: it stops here\n",
+                         printable(dec->name).c_str());
             dec->ended = 1;
             break;
         }

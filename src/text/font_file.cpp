@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "base/console.h"
 #include "lit/picture.h"
 
 // The frame colour the grabber looks for: palette index 255 in an 8-bit
@@ -67,7 +68,7 @@ int count_glyph_cells(BITMAP *bmp)
 
 static FONT *no_font(const char *file, const char *reason)
 {
-    std::fprintf(stderr, "cannot load the font %s: %s: the text strips stay dark\n", file, reason);
+    std::fprintf(stderr, "cannot load the font %s: %s: the text strips stay dark\n", printable(file).c_str(), reason);
     std::fflush(stderr);
     return nullptr;
 }

@@ -97,12 +97,38 @@ class CommandLine(unittest.TestCase):
                     self.assertIn(named, err)
                     self.assertIn("--help", err)
 
+    def test_a_value_that_is_itself_an_option_is_refused_with_the_way_to_a_file_of_that_name(self):
+        # Every option taking a text, given an option for it apart (its own
+        # value forgotten), with or without a value of its own.
+        cases = [
+            (["--record", "--no-sound"], '--record needs a file, and "--no-sound" is an option: '
+                                         "write ./--no-sound for a file of that name"),
+            (["--replay", "--window"], "write ./--window for a file"),
+            (["--record", "--volume=50"], "write ./--volume=50 for a file"),
+            (["--frames", "--timedemo", "--replay", "game.glr"], "write ./--timedemo for a folder"),
+            (["--data", "--fullscreen-640"], "write ./--fullscreen-640 for a folder"),
+            (["--screenshots", "-h"], "write ./-h for a folder"),
+            (["--camera-source", "--camera", "1"], "write ./--camera for a file"),
+        ]
+        for name, program in PROGRAMS.items():
+            for args, hint in cases:
+                with self.subTest(program=name, args=args), tempfile.TemporaryDirectory() as work:
+                    done = run(program, *args, cwd=work)
+                    self.assertEqual(done.returncode, 2, done.stderr)
+                    self.assertEqual(done.stdout, b"")
+                    err = done.stderr.decode()
+                    self.assertEqual(err.count("\n"), 1, err)
+                    self.assertIn(args[0] + " needs ", err)
+                    self.assertIn(hint, err)
+                    self.assertEqual(os.listdir(work), [])
+
     def test_good_options_are_taken_and_the_game_goes_on_to_start(self):
         # Without a display the game gets as far as the graphics system, so
         # every accepted option line ends there with status 1.
         cases = [["--window"], ["--fullscreen"], ["--fullscreen-640"], ["--scale", "1"], ["--scale=8"],
                  ["--window", "--scale", "2"], ["--data", DATA], ["--data=" + DATA],
-                 ["--camera", "3"], ["--camera-source", "spot%03d.bmp"]]
+                 ["--camera", "3"], ["--camera-source", "spot%03d.bmp"],
+                 ["--screenshots", "./--no-sound"], ["--camera-source=--window"]]
         for name, program in PROGRAMS.items():
             for args in cases:
                 with self.subTest(program=name, args=args):

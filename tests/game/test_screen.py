@@ -98,6 +98,18 @@ class FullScreen(unittest.TestCase):
                     game.close()
 
 
+class TooSmallFor640(XvfbTest):
+    # A display that cannot switch and is smaller than 640x480 in either way.
+    screen_size = "320x200"
+
+    def test_fullscreen_640_says_the_display_is_too_small_and_ends(self):
+        game = self.start(MOUSE, data_dir=DATA, files=DARK, args=["--fullscreen-640"])
+        self.assertEqual(game.wait_exit(), 1, game.stderr())
+        self.assertIn("cannot switch to a 640x480 full screen: the display is 320x200, too small to show it whole",
+                      game.stderr())
+        self.assertNotIn("DONE!", game.stdout())
+
+
 class Switch(XvfbTest):
     def shown_windows(self):
         """The sizes (width, height) of the game's windows on view: the

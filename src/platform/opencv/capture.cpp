@@ -125,7 +125,7 @@ static void open_with_opencv(int index, const char *source, const std::string &n
         }
     } catch (const std::exception &error) {
         if (camera_debug())
-            std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), error.what());
+            std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), printable(error.what()).c_str());
     }
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
 #include "platform/area_fit.h"
 
 namespace {
@@ -301,7 +302,8 @@ capture_opening open_series(const char *source)
 {
     const std::string name = source;
     if (name.size() >= 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".avi") == 0) {
-        std::fprintf(stderr, "%s: the Windows game reads numbered BMP pictures only, not .avi films\n", source);
+        std::fprintf(stderr, "%s: the Windows game reads numbered BMP pictures only, not .avi films\n",
+                     printable(source).c_str());
         return CAPTURE_NONE;
     }
     return CAPTURE_SERIES;
