@@ -15,20 +15,16 @@ TEST(Printable, EscapesWhatATerminalWouldActOnAndKeepsTheRest)
     const shown cases[] = {
         {"scale = 3", "scale = 3"},
         {"C:\\Users\\Zoë\\glowmites.conf", "C:\\Users\\Zoë\\glowmites.conf"},  // backslashes and UTF-8 stand
-        {"\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07"},                            // a terminal's title change
+        {"\x1b]0;PWNED\x07", "\\x1b]0;PWNED\\x07"},                              // a terminal's title change
         {"tab\there\r\n", "tab\\x09here\\x0d\\x0a"},
         {std::string("nul\0end", 7), "nul\\x00end"},
         {"del\x7f", "del\\x7f"},
-        {"\xc2\x9b"
-         "2J",
-         "\\xc2\\x9b2J"},  // C1 CSI written in UTF-8
-        {"\x9b"
-         "2J",
-         "\\x9b2J"},                                 // C1 CSI as a raw byte
+        {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},  // C1 CSI written in UTF-8
+        {"\x9b" "2J", "\\x9b2J"},           // C1 CSI as a raw byte
         {"\xef\xbb\xbfscale", "\xef\xbb\xbfscale"},  // a byte-order mark is a character
-        {"\xc0\xaf", "\\xc0\\xaf"},                  // an overlong '/'
+        {"\xc0\xaf", "\\xc0\\xaf"},                 // an overlong '/'
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},         // a surrogate
-        {"cut \xe2\x82", "cut \\xe2\\x82"},          // a character cut short
+        {"cut \xe2\x82", "cut \\xe2\\x82"},           // a character cut short
         {"\xf0\x9f\x95\xaf candle", "\xf0\x9f\x95\xaf candle"},
         {"\xa0", "\\xa0"},
     };
