@@ -13,7 +13,7 @@ set -e
 PACKAGES="
 build-essential cmake pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
-liballegro4-dev
+liballegro4-dev libx11-dev
 libopencv-videoio-dev libopencv-imgcodecs-dev libopencv-imgproc-dev libopencv-core-dev
 libvorbis-dev libogg-dev libmpg123-dev libmp3lame-dev
 libpng-dev

@@ -8,6 +8,7 @@
 enum exit_status {
     EXIT_OK = 0,
     EXIT_START_FAILED = 1,   // no display, no graphics mode, no game files
+    EXIT_DISPLAY_LOST = 1,   // the display went away while the game ran
     EXIT_REFUSED = 2,        // bad command line, a replay that cannot be played
     EXIT_OUTPUT_FAILED = 3,  // the replay being recorded or the --frames could not be written
     EXIT_DATA_DIFFERS = 4,   // --check-data: the replay was recorded on other game files

@@ -89,6 +89,10 @@ static void start_sound(const game_options &options, char *argv0)
         say("NO SOUND!");
 }
 
+// The display gone, on whichever thread found it out: the recording is
+// finished with its end, as far as it went (it needs no display).
+static void finish_recording_for_good() { finish_replay_at_exit(&recorder); }
+
 // The first lines, Allegro, and its keyboard, timer and mouse.  false when
 // Allegro cannot start (said on standard error).
 static bool start_allegro()
@@ -101,11 +105,15 @@ static bool start_allegro()
     say("Allegro Init");
     say(" OK!\n");
     name_window_class(program_name());  // Allegro makes the window as it starts
+    end_when_display_lost(finish_recording_for_good, EXIT_DISPLAY_LOST);
+    // Allegro puts in handlers of its own as it starts, which abort inside
+    // X: a stop signal waits until ours are back.
+    hold_stop_signals();
     if (allegro_init() != 0) {
+        catch_stop_signals();
         std::fprintf(stderr, "cannot start the graphics system: no display?\n");
         return false;
     }
-    // Allegro has just put in its own handlers: ours again.
     catch_stop_signals();
 
     say("  keyboard...");

@@ -1,7 +1,8 @@
 // What the game asks of the process it runs in, before it opens anything:
 // its command line in UTF-8, the folder of its program, its environment,
-// standard descriptors that are safe to write to, and the signals (on
-// Windows the console's events) that end the game as Escape does.
+// standard descriptors that are safe to write to, the signals (on Windows
+// the console's events) that end the game as Escape does, and whether a
+// process (the owner of a file left behind) still runs.
 #ifndef GLOWMITES_PLATFORM_PROCESS_H
 #define GLOWMITES_PLATFORM_PROCESS_H
 
@@ -38,6 +39,18 @@ void make_standard_files_safe();
 // shutting down as SIGTERM (143); a second Ctrl+C or Ctrl+Break ends the
 // process at once.
 void catch_stop_signals();
+
+// Holds SIGTERM, SIGINT and SIGHUP back from the calling thread, and from
+// the threads it starts meanwhile, until the next catch_stop_signals lets
+// them through (one that came meanwhile then asks the game to stop).  For
+// Allegro's start: the handlers it puts in for a moment abort inside X, and
+// the threads it starts never need to take a signal.  Nothing on Windows.
+void hold_stop_signals();
+
+// This process's number, and whether the process of number id has ended
+// (false while it runs, or when that cannot be told).
+unsigned long this_process_id();
+bool process_ended(unsigned long id);
 
 // Called once the game has been asked to stop and is shutting down: if the
 // shutdown itself hangs, the process ends after a few seconds all the same

@@ -155,7 +155,8 @@ void encode_replay_picture(const unsigned char *picture, std::vector<unsigned ch
 // Writing a replay while the game is played.  The recording goes into a
 // new file beside the one asked for, which replaces that one once the first
 // pass is in it: a game that never started, or ended before its first pass,
-// leaves the old file as it was.
+// leaves the old file as it was; a new file a killed game left (its process
+// gone) is removed by the next recording into its folder.
 // What is recorded reaches the file at least once a second, and the disk
 // (fdatasync) at most once a second, so a kill loses at most a second.
 struct replay_writer {
@@ -183,6 +184,9 @@ void write_replay_pass(replay_writer *w, const replay_pass &pass);
 // recording of no pass is no game: it is removed (said on standard error),
 // and the file asked for left as it was.
 bool finish_replay(replay_writer *w);
+// The same from any thread as the process ends (its display lost): a pass
+// being written completes first, and the recording takes none after it.
+void finish_replay_at_exit(replay_writer *w);
 // A recording of a game that did not start: the new file is removed, the
 // file asked for left as it was.
 void cancel_replay(replay_writer *w);

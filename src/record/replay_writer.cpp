@@ -2,20 +2,29 @@
 // asked for, which it replaces once it holds a game, so that a game that
 // never started, or a recording refused, leaves the old file as it was; and
 // what is recorded reaches the file at least once a second, so that a killed
-// game leaves a replay of all but its last second (read as cut short).
-// Also a whole replay made in memory, for tests and tools.
+// game leaves a replay of all but its last second (read as cut short).  The
+// new file's name carries the recording game's process number, so that one
+// a killed game left is known and removed by the next recording into its
+// folder.  Also a whole replay made in memory, for tests and tools.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "base/console.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "record/replay.h"
 
 // What is recorded is written at least once a second, and sooner once this
 // much waits.
 enum { WRITE_AT_BYTES = 64 * 1024 };
+
+// Held while a recording changes: a recording finished as the process ends
+// (finish_replay_at_exit, on any thread) waits for the pass being written.
+static std::mutex writing;
 
 static void put16(std::vector<unsigned char> *b, unsigned v)
 {
@@ -133,6 +142,19 @@ static bool may_replace(const char *file, bool replace_any, std::string *error)
     return false;
 }
 
+// The file closed, and the new file removed unless it replaced the one
+// asked for.
+static void drop_recording(replay_writer *w)
+{
+    if (w->fd >= 0)
+        close_file(w->fd);
+    w->fd = -1;
+    if (!w->temporary.empty())
+        remove_file(w->temporary.c_str());
+    w->temporary.clear();
+    w->pending.clear();
+}
+
 // The recording stops: said once, with the reason.  A new file that never
 // replaced the one asked for is removed.
 static void stop_recording(replay_writer *w, int err)
@@ -140,7 +162,7 @@ static void stop_recording(replay_writer *w, int err)
     std::fprintf(stderr, "cannot write the replay %s: %s; the recording stops here (the game goes on)\n",
                  printable(w->name).c_str(), std::strerror(err));
     w->failed = true;
-    cancel_replay(w);
+    drop_recording(w);
 }
 
 // Hands what is pending to the file; with sync, to the disk as well.
@@ -177,16 +199,83 @@ static void replace_target(replay_writer *w)
     w->temporary.clear();
 }
 
+// The process number in name when it is a new recording's name,
+// ".NAME.NUMBER.XXXXXX" (six letters or digits at the end); 0 otherwise.
+static unsigned long recording_owner(const std::string &name)
+{
+    if (name.size() < 11 || name[0] != '.')
+        return 0;
+    const size_t tail = name.size() - 7;
+    if (name[tail] != '.')
+        return 0;
+    for (size_t i = tail + 1; i < name.size(); i++) {
+        if (!std::isalnum((unsigned char)name[i]))
+            return 0;
+    }
+    const size_t dot = name.rfind('.', tail - 1);
+    if (dot == std::string::npos || dot < 2 || tail - dot - 1 > 9)
+        return 0;
+    unsigned long owner = 0;
+    for (size_t i = dot + 1; i < tail; i++) {
+        if (!std::isdigit((unsigned char)name[i]))
+            return 0;
+        owner = owner * 10 + (unsigned long)(name[i] - '0');
+    }
+    return owner;
+}
+
+// Whether the file at path holds nothing or begins as a replay.
+static bool empty_or_replay(const std::string &path)
+{
+    unsigned mode = 0;
+    long long size = 0;
+    if (file_facts(path.c_str(), &mode, &size) != 0 || !is_regular_mode(mode))
+        return false;
+    if (size == 0)
+        return true;
+    std::string why;
+    int fd = open_plain_fd(path.c_str(), &why);
+    if (fd < 0)
+        return false;
+    char magic[sizeof REPLAY_MAGIC];
+    long got = read_file_at(fd, magic, sizeof magic, 0);
+    close_file(fd);
+    return got == (long)sizeof magic && std::memcmp(magic, REPLAY_MAGIC, sizeof magic) == 0;
+}
+
+// Removes from folder ("" for the working folder) the new recordings that
+// games which ended before their first pass replaced anything left there
+// (killed, or their X server gone): those whose process has ended.  Each is
+// named on standard error.
+static void remove_abandoned_recordings(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (!folder_names(folder.empty() ? "." : folder, &names))
+        return;
+    for (const std::string &name : names) {
+        const unsigned long owner = recording_owner(name);
+        if (!owner || !process_ended(owner))
+            continue;
+        const std::string path = folder + name;
+        if (empty_or_replay(path) && remove_file(path.c_str()) == 0)
+            std::fprintf(stderr, "removed %s, a recording a game that ended left unfinished\n",
+                         printable(path).c_str());
+    }
+}
+
 bool start_replay(replay_writer *w, const char *file, int program, int start_level, unsigned seed,
                   const std::vector<replay_data_file> &data_files, bool replace_any, std::string *error)
 {
     *w = replay_writer();
     if (!may_replace(file, replace_any, error))
         return false;
-    // ".NAME.XXXXXX" in the same folder: renamed over NAME, never copied.
+    // ".NAME.PROCESS.XXXXXX" in the same folder: renamed over NAME, never
+    // copied.
     const std::string target = file;
     const size_t base = file_name_start(target);
-    std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+    remove_abandoned_recordings(target.substr(0, base));
+    std::string temporary =
+        target.substr(0, base) + "." + target.substr(base) + "." + std::to_string(this_process_id()) + ".XXXXXX";
     int fd = create_temporary_file(&temporary);
     if (fd < 0) {
         *error = std::strerror(errno);
@@ -203,6 +292,7 @@ bool start_replay(replay_writer *w, const char *file, int program, int start_lev
 
 void write_replay_pass(replay_writer *w, const replay_pass &pass)
 {
+    std::lock_guard<std::mutex> hold(writing);
     if (w->fd < 0 || w->failed)
         return;
     put_pass(&w->pending, w->program, pass);
@@ -220,7 +310,7 @@ void write_replay_pass(replay_writer *w, const replay_pass &pass)
     }
 }
 
-bool finish_replay(replay_writer *w)
+static bool finish_recording(replay_writer *w)
 {
     if (w->fd < 0)
         return false;
@@ -228,7 +318,7 @@ bool finish_replay(replay_writer *w)
         // The game ended before its first pass: there is no game to keep.
         std::fprintf(stderr, "the replay %s was not written: the game ended before its first frame\n",
                      printable(w->name).c_str());
-        cancel_replay(w);
+        drop_recording(w);
         return true;
     }
     put_end(&w->pending, w->passes, w->ticks);
@@ -242,13 +332,21 @@ bool finish_replay(replay_writer *w)
     return !w->failed;
 }
 
+bool finish_replay(replay_writer *w)
+{
+    std::lock_guard<std::mutex> hold(writing);
+    return finish_recording(w);
+}
+
+void finish_replay_at_exit(replay_writer *w)
+{
+    // Never let go: the process ends, and no pass may follow the end.
+    writing.lock();
+    finish_recording(w);
+}
+
 void cancel_replay(replay_writer *w)
 {
-    if (w->fd >= 0)
-        close_file(w->fd);
-    w->fd = -1;
-    if (!w->temporary.empty())
-        remove_file(w->temporary.c_str());
-    w->temporary.clear();
-    w->pending.clear();
+    std::lock_guard<std::mutex> hold(writing);
+    drop_recording(w);
 }

@@ -2,7 +2,9 @@
 // it holds a game (never when the game did not start), refuses to replace
 // what is not a replay unless told to and what is no file at all, reaches
 // the file within a second, and a write that fails stops it once, leaving
-// what was written playable.  On Windows the same, with its own device (NUL)
+// what was written playable; a new file a killed game left is removed by
+// the next recording, and a recording finished from another thread as the
+// process ends is whole.  On Windows the same, with its own device (NUL)
 // for the FIFO and the devices of POSIX systems, and a replay another
 // program holds open, which Windows will not replace.
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "record/replay.h"
 #include "support/console.h"
 #include "support/file_bytes.h"
@@ -114,6 +118,87 @@ TEST(ReplayWriter, TheFileAskedForIsReplacedOnlyOnceTheRecordingHoldsAGame)
     ASSERT_EQ(stat("new.glr", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 #endif
+}
+
+// No process has this number (past Linux's largest, and odd, where Windows
+// numbers its processes by fours).
+const char *const ENDED = "999999999";
+
+TEST(ReplayWriter, ANewFileAGameThatEndedLeftIsRemovedByTheNextRecording)
+{
+    scratch_folder dir;
+    const std::string alive = std::to_string(this_process_id());
+    struct left_file {
+        std::string name;
+        std::string bytes;
+        bool removed;
+    } files[] = {
+        {std::string(".a.glr.") + ENDED + ".Ab12Cd", "", true},               // killed before its first pass
+        {std::string(".b.glr.") + ENDED + ".Xy34Zw", old_replay, true},       // killed as it replaced the file
+        {".c.glr." + alive + ".Qw56Er", "", false},                           // a recording going on
+        {std::string(".d.glr.") + ENDED + ".Rt78Yu", "not a replay", false},  // someone else's
+        {std::string(".e.glr.") + ENDED + ".abc", "", false},                 // no name of a new recording
+        {std::string("f.glr.") + ENDED + ".Ui90Op", "", false},
+        {std::string(".g.glr.x") + ENDED + ".Ui90Op", "", false},
+    };
+    for (const left_file &f : files)
+        ASSERT_EQ(write_bytes(f.name.c_str(), f.bytes), 0) << f.name;
+    replay_writer w;
+    std::string error, said;
+    bool started = false;
+    console_of([&] { started = start_replay(&w, "new.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error); }, &said);
+    ASSERT_TRUE(started) << error;
+    cancel_replay(&w);
+    std::string removals;
+    for (const left_file &f : files) {
+        EXPECT_EQ(files_beginning(f.name).empty(), f.removed) << f.name;
+        if (f.removed)
+            removals += "removed " + f.name + ", a recording a game that ended left unfinished\n";
+    }
+    // The order is the folder's.
+    EXPECT_EQ(said.size(), removals.size()) << said;
+    for (const left_file &f : files)
+        EXPECT_EQ(said.find(f.name) != std::string::npos, f.removed) << said;
+}
+
+TEST(ReplayWriter, TheNewFileCarriesTheNumberOfItsProcess)
+{
+    scratch_folder dir;
+    replay_writer w;
+    std::string error;
+    ASSERT_TRUE(start_replay(&w, "n.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error)) << error;
+    const std::vector<std::string> made = files_beginning(".n.glr." + std::to_string(this_process_id()) + ".");
+    cancel_replay(&w);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].size(), std::string(".n.glr..").size() + std::to_string(this_process_id()).size() + 6);
+}
+
+// Another thread records pass after pass while this one finishes the
+// recording as the process ends: the file holds whole passes and its end.
+// In a process of its own: the recording takes no pass after it, for good.
+TEST(ReplayWriterDeathTest, ARecordingFinishedAsTheProcessEndsIsWhole)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    scratch_folder dir;
+    auto record_and_end = [] {
+        static replay_writer w;
+        std::string error;
+        if (!start_replay(&w, "x.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, false, &error))
+            std::_Exit(2);
+        std::thread player([] {
+            for (int i = 0;; i++)
+                write_replay_pass(&w, a_pass(i % 100));
+        });
+        player.detach();
+        while (files_beginning("x.glr").empty())
+            std::this_thread::yield();
+        finish_replay_at_exit(&w);
+        bool cut = true;
+        const long passes = passes_in("x.glr", &cut);
+        std::fprintf(stderr, "%ld passes%s\n", passes, cut ? ", cut short" : "");
+        std::_Exit(passes > 0 && !cut ? 0 : 1);
+    };
+    EXPECT_EXIT(record_and_end(), ::testing::ExitedWithCode(0), "passes");
 }
 
 TEST(ReplayWriter, WhatIsNotAReplayIsReplacedOnlyWhenAskedAndWhatIsNoFileNever)

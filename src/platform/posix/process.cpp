@@ -1,12 +1,14 @@
-// The process on Linux and other POSIX systems: standard descriptors and
-// signals.
+// The process on Linux and other POSIX systems: standard descriptors,
+// signals and process numbers.
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -46,6 +48,19 @@ void make_standard_files_safe()
 
 static void on_stop_signal(int sig) { request_stop(sig); }
 
+// The mask hold_stop_signals found, while they are held.
+static sigset_t mask_before_hold;
+static bool held = false;
+
+void hold_stop_signals()
+{
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stop_signals, sig);
+    held = pthread_sigmask(SIG_BLOCK, &stop_signals, &mask_before_hold) == 0;
+}
+
 void catch_stop_signals()
 {
     struct sigaction stop = {};
@@ -67,6 +82,21 @@ void catch_stop_signals()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+
+    // Our handlers are in place: what was held comes through now.
+    if (held)
+        pthread_sigmask(SIG_SETMASK, &mask_before_hold, nullptr);
+    held = false;
+}
+
+unsigned long this_process_id() { return (unsigned long)getpid(); }
+
+bool process_ended(unsigned long id)
+{
+    // A number no process can have belongs to none.
+    if (id == 0 || id > (unsigned long)INT_MAX)
+        return true;
+    return kill((pid_t)id, 0) != 0 && errno == ESRCH;
 }
 
 void limit_shutdown_time() { alarm(SHUTDOWN_SECONDS); }

@@ -1,6 +1,6 @@
 // The process on Windows: the command line in UTF-16, the program's folder,
-// the environment, standard handles, the console's control events and the
-// shutdown's time limit.
+// the environment, standard handles, the console's control events, the
+// shutdown's time limit and process numbers.
 #include "platform/process.h"
 
 #include <windows.h>
@@ -125,6 +125,21 @@ void catch_stop_signals()
     static bool caught = false;
     if (!caught)
         caught = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+}
+
+// The console's events come on threads of their own: nothing to hold.
+void hold_stop_signals() {}
+
+unsigned long this_process_id() { return (unsigned long)GetCurrentProcessId(); }
+
+bool process_ended(unsigned long id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, (DWORD)id);
+    if (!process)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no process has that number
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
 }
 
 static DWORD WINAPI end_after_limit(void *)

@@ -12,6 +12,13 @@
 
 void use_window_icon(const char **xpm) { (void)xpm; }
 
+// DirectDraw loses no display under a running game.
+void end_when_display_lost(void (*last_words)(), int status)
+{
+    (void)last_words;
+    (void)status;
+}
+
 // On Allegro's window thread: it only records the request.
 static void on_close_button() { request_close(); }
 
