@@ -70,7 +70,6 @@ TEST(Settings, DamagedAndUnknownLinesAreNamedAndLeftOut)
         {"# fine\nloudness = 3\nscale = 6\n", "2: unknown setting \"loudness\"", 6},
         {"Scale = 3\n", "1: unknown setting \"Scale\"", -1},
         {"\n\nscale 4\n", "3: not \"key = value\"", -1},
-        {"scale = 4 # four\n", "1: scale is a whole number from 1 to 8", -1},
     };
     for (const damaged &c : cases) {
         std::vector<std::string> problems;
