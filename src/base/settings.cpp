@@ -169,7 +169,8 @@ std::string settings_text_with(const std::string &text, const std::string &key, 
                text.substr(found_end);
     // A line added at the end, ended as the file's first line is.
     const size_t first_end = text.find('\n');
-    const char *newline = first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r' ? "\r\n" : "\n";
+    const char *newline =
+        first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r' ? "\r\n" : "\n";
     std::string out = text;
     if (out.empty())
         out = "# glowmites settings: key = value, one a line\n";

@@ -69,7 +69,8 @@ static std::string read_the_file()
     else if (failed)
         say_once("cannot read " + named + ": " + printable(why) + " (the defaults are used)");
     else if (!settings_text_problem(text).empty())
-        say_once(named + " " + settings_text_problem(text) + "; the defaults are used and the game leaves the file as it is");
+        say_once(named + " " + settings_text_problem(text) +
+                 "; the defaults are used and the game leaves the file as it is");
     else
         return text;
     return std::string();

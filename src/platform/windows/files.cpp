@@ -361,27 +361,27 @@ bool follow_links(const std::string &path, std::string *target, std::string *why
     const DWORD attributes = GetFileAttributesW(name.c_str());
     HANDLE h = INVALID_HANDLE_VALUE;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         *target = path;
         return true;
     }
-    std::wstring final(32768, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(h, &final[0], (DWORD)final.size(), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    std::wstring found(32768, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, &found[0], (DWORD)found.size(), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     const DWORD error = GetLastError();
     CloseHandle(h);
-    if (n == 0 || n >= final.size()) {
+    if (n == 0 || n >= found.size()) {
         *why = "its symbolic link cannot be followed: " + std::string(std::strerror(errno_from_windows(error)));
         return false;
     }
-    final.resize(n);
+    found.resize(n);
     // The name as the other calls take it, without the \\?\ prefix.
-    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0)
-        final = L"\\\\" + final.substr(8);
-    else if (final.compare(0, 4, L"\\\\?\\") == 0)
-        final = final.substr(4);
-    *target = utf8_text(final);
+    if (found.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        found = L"\\\\" + found.substr(8);
+    else if (found.compare(0, 4, L"\\\\?\\") == 0)
+        found = found.substr(4);
+    *target = utf8_text(found);
     return true;
 }
 
