@@ -177,8 +177,10 @@ static text_change set_line(const std::string &key, const std::string &value)
 }
 
 // Games changing one file at once, each its own line over and over, in
-// threads of their own: every change of every one is kept (without the
-// lock, one game's rename would put back what another's had replaced).
+// threads of their own: every change finds the one before it, and the last
+// of every game is kept (without the lock, one game's rename would put back
+// what another's had replaced).  The file is read only by the changes, as
+// on Windows a file being read cannot be replaced.
 TEST(WholeFile, ChangesAtTheSameMomentTakeTurnsAndAllAreKept)
 {
     scratch_folder here;
@@ -189,16 +191,17 @@ TEST(WholeFile, ChangesAtTheSameMomentTakeTurnsAndAllAreKept)
     std::vector<std::thread> threads;
     for (int g = 0; g < games; g++)
         threads.emplace_back([&, g] {
+            const std::string key = "game" + std::to_string(g);
             for (int i = 1; i <= changes; i++) {
+                const text_change set = set_line(key, std::to_string(i));
+                const text_change after_the_last = [&](std::string *text, std::string *why) {
+                    if (i > 1 && text->find(key + "=" + std::to_string(i - 1) + "\n") == std::string::npos)
+                        failures[g] = key + " lost change " + std::to_string(i - 1) + ": " + *text;
+                    return set(text, why);
+                };
                 std::string why;
-                const std::string key = "game" + std::to_string(g);
-                if (!change_whole_file(path, 65536, 0700, set_line(key, std::to_string(i)), &why))
+                if (!change_whole_file(path, 65536, 0700, after_the_last, &why))
                     failures[g] = why;
-                // Each change finds the one before it.
-                std::string text;
-                read_text(path, &text, &why);
-                if (text.find(key + "=" + std::to_string(i) + "\n") == std::string::npos)
-                    failures[g] = key + " lost change " + std::to_string(i) + ": " + text;
             }
         });
     for (std::thread &t : threads)
