@@ -283,8 +283,9 @@ class RecordAndReplay(XvfbTest):
                  ("/dev", "/proc/self/fd/1")]
         for folder, names in cases:
             with self.subTest(folder=folder, names=names):
-                if folder == "/dev" and os.geteuid() != 0:
-                    self.skipTest("a /dev of its own, in a private mount namespace, needs root")
+                if folder == "/dev" and not mount_namespace_allowed():
+                    self.skipTest("a /dev of its own needs a private mount namespace, which only root may make "
+                                  "(and a container may not allow)")
                 target = os.path.join(replay_to, "old.glr")
                 with open(target, "wb") as f:
                     f.write(replays.replay_bytes(1, [(0, 1)]))
@@ -314,6 +315,15 @@ class RecordAndReplay(XvfbTest):
                 self.assertFalse(header["cut_short"])
                 self.assertGreater(len(passes), 0)
                 self.assertEqual(os.listdir(replay_to), ["old.glr"])
+
+
+def mount_namespace_allowed():
+    """Whether this process may mount a tmpfs in a private mount namespace."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    done = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", "mount -t tmpfs tmpfs /mnt"],
+                          capture_output=True, timeout=DEADLINE)
+    return done.returncode == 0
 
 
 def without_display():
