@@ -25,13 +25,13 @@ static const size_t SETTINGS_LIMIT = 1 << 20;
 namespace {
 
 struct run_settings {
-    std::string path;           // the settings file; empty with no home at all
-    int music_volume = 100;     // 0 to 100
-    int sound_volume = 100;     // 0 to 100
-    bool muted = false;         // the music, by M or the file
-    bool music = true;          // false with --no-music or --no-sound
-    bool m_held = false;        // M was down at the last pass
-    bool said = false;          // what is wrong with the file was said (once a run)
+    std::string path;        // the settings file; empty with no home at all
+    int music_volume = 100;  // 0 to 100
+    int sound_volume = 100;  // 0 to 100
+    bool muted = false;      // the music, by M or the file
+    bool music = true;       // false with --no-music or --no-sound
+    bool m_held = false;     // M was down at the last pass
+    bool said = false;       // what is wrong with the file was said (once a run)
 };
 
 run_settings run;
