@@ -2,6 +2,8 @@
 // settings, and one key changed in it.
 #include "base/settings.h"
 
+#include "base/console.h"
+
 static std::string trimmed(const std::string &s)
 {
     const char *blank = " \t\r";
@@ -79,20 +81,51 @@ static std::string take_setting(const std::string &key, const std::string &value
     for (const setting_row &row : setting_table)
         if (key == row.key)
             return take_value(row, value, s);
-    return "unknown setting \"" + key + "\"";
+    return "unknown setting \"" + printable(key) + "\"";
+}
+
+// Where the text's lines start: after a UTF-8 byte order mark (Notepad
+// saves one), which is no part of the first line's key.
+static size_t lines_start(const std::string &text) { return text.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0; }
+
+// Where a line's setting ends: at its comment ("#" to the end of the line;
+// no value holds one), or at its end.
+static size_t setting_end(const std::string &line)
+{
+    const size_t hash = line.find('#');
+    return hash == std::string::npos ? line.size() : hash;
+}
+
+// The key of a line that sets one ("key = value", blanks and a comment
+// around it); "" for a blank line, a comment or a line without "=".
+static std::string key_of(const std::string &line)
+{
+    const std::string setting = line.substr(0, setting_end(line));
+    const size_t eq = setting.find('=');
+    return eq == std::string::npos ? std::string() : trimmed(setting.substr(0, eq));
+}
+
+std::string settings_text_problem(const std::string &text)
+{
+    if (text.compare(0, 2, "\xff\xfe") == 0 || text.compare(0, 2, "\xfe\xff") == 0)
+        return "is UTF-16 text, and the game reads UTF-8 only";
+    if (text.find('\0') != std::string::npos)
+        return "holds NUL bytes, as no text does";
+    return std::string();
 }
 
 settings parse_settings(const std::string &text, std::vector<std::string> *problems)
 {
     settings s;
-    size_t at = 0;
+    size_t at = lines_start(text);
     for (int line_no = 1; at < text.size(); line_no++) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = trimmed(text.substr(at, end - at));
+        const std::string raw = text.substr(at, end - at);
+        std::string line = trimmed(raw.substr(0, setting_end(raw)));
         at = end + 1;
-        if (line.empty() || line[0] == '#')
+        if (line.empty())
             continue;
         size_t eq = line.find('=');
         std::string why;
@@ -106,29 +139,42 @@ settings parse_settings(const std::string &text, std::vector<std::string> *probl
     return s;
 }
 
-std::string settings_text_with(const std::string &text, const std::string &key, const std::string &value)
+// A line of key set to value in the place of the line old (without its
+// "\n"): the old one's comment, with the blanks before it, and its "\r" stay.
+static std::string line_instead_of(const std::string &old, const std::string &key, const std::string &value)
 {
     const std::string line = key + " = " + value;
+    const size_t comment = setting_end(old);
+    if (comment < old.size())  // a line of a key has its setting before the comment
+        return line + old.substr(old.find_last_not_of(" \t", comment - 1) + 1);
+    return line + (!old.empty() && old.back() == '\r' ? "\r" : "");
+}
+
+std::string settings_text_with(const std::string &text, const std::string &key, const std::string &value)
+{
     // The last line of that key (the one that counts) is replaced.
-    size_t found = std::string::npos, found_end = 0, at = 0;
+    size_t found = std::string::npos, found_end = 0, at = lines_start(text);
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        std::string here = trimmed(text.substr(at, end - at));
-        size_t eq = here.find('=');
-        if (!here.empty() && here[0] != '#' && eq != std::string::npos && trimmed(here.substr(0, eq)) == key) {
+        if (key_of(text.substr(at, end - at)) == key) {
             found = at;
             found_end = end;
         }
         at = end + 1;
     }
     if (found != std::string::npos)
-        return text.substr(0, found) + line + text.substr(found_end);
+        return text.substr(0, found) + line_instead_of(text.substr(found, found_end - found), key, value) +
+               text.substr(found_end);
+    // A line added at the end, ended as the file's first line is.
+    const size_t first_end = text.find('\n');
+    const char *newline =
+        first_end != std::string::npos && first_end > 0 && text[first_end - 1] == '\r' ? "\r\n" : "\n";
     std::string out = text;
     if (out.empty())
         out = "# glowmites settings: key = value, one a line\n";
-    else if (out.back() != '\n')
-        out += '\n';
-    return out + line + "\n";
+    else if (out.size() > lines_start(out) && out.back() != '\n')
+        out += newline;
+    return out + key + " = " + value + newline;
 }

@@ -41,6 +41,26 @@ bool is_plain_file(const char *path, std::string *why);
 // missing folder further down).
 bool make_folders(const std::string &path, unsigned mode, std::string *why);
 
+// The file path leads to once its symbolic links are followed, into
+// *target (path itself when it is no link): a link's target is read from
+// the folder the link is in, and the next link followed, so that a file the
+// game replaces by a rename is the one the links name and the links stay.
+// What it leads to need not exist (a new file is made there).  false, with
+// *why in plain words, when the links cannot be read, go round in a circle
+// or lead to a file with no name of its own to replace (an open file that
+// was deleted, a pipe, as /proc's links to descriptors name them).
+bool follow_links(const std::string &path, std::string *target, std::string *why);
+
+// A lock on the folder that every game changing a file in it takes for the
+// time of its change (read, change, rename), so that two games changing one
+// file at the same moment take turns, each changing the file the other
+// left.  Advisory: other programs do not see it.  Null when no lock could be
+// had within a few seconds (the change goes ahead without it).
+struct folder_lock;
+folder_lock *lock_folder(const std::string &folder);
+// Lets go of a lock (null: nothing).
+void unlock_folder(folder_lock *lock);
+
 // ---- The system's own calls, for the game's readers and writers ----
 
 // Where the file's own name starts in path (after its last separator).

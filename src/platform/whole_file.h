@@ -5,15 +5,18 @@
 // disk leaves neither an empty nor a cut picture behind and costs one failed
 // write, not thousands.  A file the game keeps (the settings) is replaced
 // whole: a new file beside it renamed over the old one, so it is never
-// half-written.  Reading and the replacing are built on the calls of
-// platform/files.h; creating and removing a written file is each system's
-// own.
+// half-written; a symbolic link is followed to the file it names, which is
+// replaced (the link stays), with its permissions.  A change to such a file
+// reads it as it is at that moment, under a lock other games take too.
+// Reading and the replacing are built on the calls of platform/files.h;
+// creating and removing a written file is each system's own.
 #ifndef GLOWMITES_PLATFORM_WHOLE_FILE_H
 #define GLOWMITES_PLATFORM_WHOLE_FILE_H
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,12 +38,29 @@ enum file_creation {
 // aside, where the file in the way is left alone).
 int write_whole_file(const std::string &path, const std::vector<unsigned char> &bytes, file_creation creation);
 
-// Writes text as path through a new file in the same folder (mode 0644),
-// flushed to the disk and renamed over the old one; the folder (and those
-// above it) made with folder_mode when missing.  true, or false with the
-// reason in *why naming the file or folder (nothing of the old file is lost
-// then).
+// Writes text as path through a new file in the same folder, flushed to the
+// disk and renamed over the old one; the folder (and those above it) made
+// with folder_mode when missing.  A symbolic link at path is followed
+// (platform/files.h's follow_links) and the file it names is replaced, in
+// its folder, with its permissions (0644 for a new file).  true, or false
+// with the reason in *why naming the file or folder (nothing of the old
+// file is lost then).
 bool replace_whole_file(const std::string &path, const std::string &text, unsigned folder_mode, std::string *why);
+
+// A change of a file's text: true with *text changed (left as it was:
+// nothing is written), or false with *why saying why the file must be left
+// as it is.
+typedef std::function<bool(std::string *text, std::string *why)> text_change;
+
+// Changes the file path as it is on disk now: the links followed, its text
+// read whole ("" when there is no file yet), changed, and written back as
+// replace_whole_file does.  The read, the change and the rename are made
+// under lock_folder's lock on the file's folder, so that two games changing
+// one file at the same moment take turns, the second reading what the first
+// wrote.  A file longer than limit bytes, or one that cannot be read, is
+// left as it is.  true, or false with the reason in *why.
+bool change_whole_file(const std::string &path, size_t limit, unsigned folder_mode, const text_change &change,
+                       std::string *why);
 
 // All of the n bytes into the descriptor fd, a short write continued: 0, or
 // the errno of the first write that fails (EIO for one that takes nothing).

@@ -162,6 +162,7 @@ void encode_replay_picture(const unsigned char *picture, std::vector<unsigned ch
 struct replay_writer {
     int fd = -1;
     std::string name;       // the file asked for
+    std::string target;     // the file it names through its symbolic links, which is replaced
     std::string temporary;  // the new file, until it replaces name
     int program = REPLAY_MOUSE_PROGRAM;
     long passes = 0;
@@ -171,10 +172,11 @@ struct replay_writer {
     bool failed = false;
 };
 
-// Starts a recording into file: checks what is there (a file that is not a
-// glowmites replay is replaced only when replace_any; a folder, a FIFO or a
-// device never), creates the new file beside it and writes the header and
-// the game files.  false with *error when it cannot.
+// Starts a recording into file: checks what is there, at the end of its
+// symbolic links (a file that is not a glowmites replay is replaced only
+// when replace_any; a folder, a FIFO or a device never), creates the new
+// file beside the file the links name and writes the header and the game
+// files.  false with *error when it cannot.
 bool start_replay(replay_writer *w, const char *file, int program, int start_level, unsigned seed,
                   const std::vector<replay_data_file> &data_files, bool replace_any, std::string *error);
 // Appends one pass; a write that fails is said once on standard error and the

@@ -192,7 +192,7 @@ static void write_pending(replay_writer *w, bool sync)
 // The new file replaces the one asked for.
 static void replace_target(replay_writer *w)
 {
-    if (replace_file(w->temporary.c_str(), w->name.c_str()) != 0) {
+    if (replace_file(w->temporary.c_str(), w->target.c_str()) != 0) {
         stop_recording(w, errno);
         return;
     }
@@ -270,8 +270,11 @@ bool start_replay(replay_writer *w, const char *file, int program, int start_lev
     if (!may_replace(file, replace_any, error))
         return false;
     // ".NAME.PROCESS.XXXXXX" in the same folder: renamed over NAME, never
-    // copied.
-    const std::string target = file;
+    // copied.  NAME is the file a symbolic link leads to, which is replaced
+    // in its own folder, the link kept.
+    std::string target;
+    if (!follow_links(file, &target, error))
+        return false;
     const size_t base = file_name_start(target);
     remove_abandoned_recordings(target.substr(0, base));
     std::string temporary =
@@ -283,6 +286,7 @@ bool start_replay(replay_writer *w, const char *file, int program, int start_lev
     }
     w->fd = fd;
     w->name = file;
+    w->target = target;
     w->temporary = temporary;
     w->program = program;
     w->last_sync = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 // The settings file's text: good lines, damaged values and unknown keys
-// named by their line, blanks and comments, and one key changed in a
-// file's text.
+// named by their line, blanks and comments (a line's own or after a
+// setting), a byte order mark, one key changed in a file's text with every
+// other byte kept, and text that is no settings (UTF-16, NUL bytes).
 #include "base/settings.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/console.h"
 #include "support/environment.h"
 #include "support/file_bytes.h"
 #include "support/scratch.h"
@@ -35,6 +37,12 @@ TEST(Settings, GoodLinesAreRead)
         {"mute = on\nmute = off\n", DISPLAY_DEFAULT, -1, -1, -1, -1, 0},  // the last one counts
         {"# a comment\n\n   # another\nscale = 8\n", DISPLAY_DEFAULT, 8, -1, -1, -1, -1},
         {"scale = 1\ncamera = 99\nmusic_volume = 100\n", DISPLAY_DEFAULT, 1, 99, 100, -1, -1},
+        // A comment after a setting, and the byte order mark Notepad saves.
+        {"mute = yes # keep quiet\n", DISPLAY_DEFAULT, -1, -1, -1, -1, 1},
+        {"scale = 4 # four\ncamera = 2#two\r\n", DISPLAY_DEFAULT, 4, 2, -1, -1, -1},
+        {"display = window\t# mine\n", DISPLAY_WINDOW, -1, -1, -1, -1, -1},
+        {"\xef\xbb\xbfscale = 2\r\nmute = no\r\n", DISPLAY_DEFAULT, 2, -1, -1, -1, 0},
+        {"\xef\xbb\xbf# notes\nmusic_volume = 30\n", DISPLAY_DEFAULT, -1, -1, 30, -1, -1},
     };
     for (const good &c : cases) {
         std::vector<std::string> problems;
@@ -70,7 +78,12 @@ TEST(Settings, DamagedAndUnknownLinesAreNamedAndLeftOut)
         {"# fine\nloudness = 3\nscale = 6\n", "2: unknown setting \"loudness\"", 6},
         {"Scale = 3\n", "1: unknown setting \"Scale\"", -1},
         {"\n\nscale 4\n", "3: not \"key = value\"", -1},
-        {"scale = 4 # four\n", "1: scale is a whole number from 1 to 8", -1},
+        {"scale = # four\n", "1: scale is a whole number from 1 to 8", -1},
+        {"scale # = 4\n", "1: not \"key = value\"", -1},
+        // A byte order mark counts once, at the start only.
+        {"\xef\xbb\xbf\xef\xbb\xbfscale = 2\n", "1: unknown setting \"\xef\xbb\xbfscale\"", -1},
+        // What a key shows of itself can move no cursor.
+        {"scale = 3\n\x1b[2Jmute\xc2\x9b = yes\n", "2: unknown setting \"\\x1b[2Jmute\\xc2\\x9b\"", 3},
     };
     for (const damaged &c : cases) {
         std::vector<std::string> problems;
@@ -95,6 +108,17 @@ TEST(Settings, OneKeyChangedKeepsTheRest)
         {"mute = yes\nmute = yes\n", "mute", "no", "mute = yes\nmute = no\n"},
         {"# mute = yes\n", "mute", "no", "# mute = yes\nmute = no\n"},
         {"bad line\nmute = 7\n", "mute", "yes", "bad line\nmute = yes\n"},
+        // A line's comment and its "\r" stay; the byte order mark stays first.
+        {"mute = yes # keep quiet\n", "mute", "no", "mute = no # keep quiet\n"},
+        {"a\r\nmute=yes\t# q  \r\nb\r\n", "mute", "no", "a\r\nmute = no\t# q  \r\nb\r\n"},
+        {"mute = yes\r\n", "mute", "no", "mute = no\r\n"},
+        {"\xef\xbb\xbfmute = yes\n", "mute", "no", "\xef\xbb\xbfmute = no\n"},
+        {"\xef\xbb\xbf", "mute", "no", "\xef\xbb\xbfmute = no\n"},
+        {"# mute = yes # no\n", "mute", "no", "# mute = yes # no\nmute = no\n"},
+        // A line added ends as the file's first line does.
+        {"scale = 2\r\n", "mute", "no", "scale = 2\r\nmute = no\r\n"},
+        {"scale = 2\r\n# end", "mute", "no", "scale = 2\r\n# end\r\nmute = no\r\n"},
+        {"scale = 2\n\r\n", "mute", "no", "scale = 2\n\r\nmute = no\n"},
     };
     for (const change &c : cases)
         EXPECT_EQ(settings_text_with(c.before, c.key, c.value), c.after) << c.before;
@@ -112,4 +136,26 @@ TEST(Settings, ChangedTextReadsBack)
         EXPECT_EQ(s.display, DISPLAY_WINDOW);
         EXPECT_EQ(s.scale, 3);
     }
+}
+
+// Text the game cannot read as settings is named, and the file then left as
+// it is; any UTF-8 text can be read.
+TEST(Settings, TextThatIsNoSettingsIsNamed)
+{
+    const std::string utf16_le("\xff\xfem\0u\0t\0e\0", 10), utf16_be("\xfe\xff\0m\0u\0t\0e", 10);
+    const struct {
+        std::string text;
+        const char *problem;
+    } cases[] = {
+        {"", ""},
+        {"mute = yes\n", ""},
+        {"\xef\xbb\xbfmute = yes\n", ""},
+        {"\xff\xfe", "is UTF-16 text, and the game reads UTF-8 only"},
+        {utf16_le, "is UTF-16 text, and the game reads UTF-8 only"},
+        {utf16_be, "is UTF-16 text, and the game reads UTF-8 only"},
+        {std::string("mute = yes\n\0\x01\x02", 14), "holds NUL bytes, as no text does"},
+        {std::string("m\0u\0t\0e\0", 8), "holds NUL bytes, as no text does"},  // UTF-16 without its mark
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(settings_text_problem(c.text), c.problem) << printable(c.text);
 }

@@ -7,7 +7,9 @@ replayed frames of the same passes.  The mouse game is also replayed in the
 game's window, which shows the same frames.  A killed recording plays its
 whole passes; one that cannot be written ends the game with status 3.  Bad
 replays are refused with one line and status 2, and so are recordings that
-would replace what is not a replay; a replay cut short plays, saying so.  A
+would replace what is not a replay; a recording through a symbolic link
+replaces the file the link names (also /dev/stdout's), the link kept, and
+refuses what is no file at its end; a replay cut short plays, saying so.  A
 replay played on other game files says which (status 4 with --check-data).
 Replays of millions of passes, or of one pass claiming millions of ticks,
 are read in little memory and end on a signal or Escape."""
@@ -270,6 +272,59 @@ class RecordAndReplay(XvfbTest):
         self.assertTrue(header["cut_short"])
         self.assertEqual(timedemo(PROGRAMS["mouse"], record).returncode, 0)
 
+    def test_a_recording_through_a_link_replaces_the_file_it_names_and_keeps_the_link(self):
+        # (where the link is made, what it names).  /proc/self/fd/1 is the
+        # game's standard output, here a file: /dev/stdout, in a /dev of its
+        # own in a private mount namespace, where only root may make it.
+        replay_to = os.path.join(self.work, "replays")
+        os.mkdir(replay_to)
+        cases = [(self.work, os.path.join("replays", "old.glr")),
+                 (self.work, "/proc/self/fd/1"),
+                 ("/dev", "/proc/self/fd/1")]
+        for folder, names in cases:
+            with self.subTest(folder=folder, names=names):
+                if folder == "/dev" and not mount_namespace_allowed():
+                    self.skipTest("a /dev of its own needs a private mount namespace, which only root may make "
+                                  "(and a container may not allow)")
+                target = os.path.join(replay_to, "old.glr")
+                with open(target, "wb") as f:
+                    f.write(replays.replay_bytes(1, [(0, 1)]))
+                link = os.path.join(folder, "link.glr" if folder == self.work else "stdout")
+                if folder == self.work and os.path.lexists(link):
+                    os.remove(link)
+                # The link made, the game run, and the link still a link.
+                script = 'ln -s "$0" "$1" || exit; link=$1; shift; "$@"; s=$?; [ -L "$link" ] || s=99; exit $s'
+                make_link = ["sh", "-c", script, names, link]
+                if folder == "/dev":
+                    make_link = ["unshare", "-m", "--propagation", "private", "sh", "-c",
+                                 "mount -t tmpfs tmpfs /dev || exit; " + script, names, link]
+                console = open(target, "ab") if names.startswith("/proc") else None
+                game = Game(PROGRAMS["mouse"], self.x.env(), data_dir=DATA, run_as=make_link,
+                            args=["--window", "--no-sound", "--record", link, "--force"],
+                            popen={"stdout": console} if console else None)
+                self.games.append(game)
+                self.x.xdotool("mousemove", "100", "100")
+                old = os.stat(target).st_ino
+                # The recording replaces the file at its first pass.
+                self.assertTrue(wait_until(lambda: os.stat(target).st_ino != old, game=game), game.stderr())
+                status = press_escape(self.x, game, at=(100, 100))
+                if console:
+                    console.close()
+                self.assertEqual(status, 0, game.stderr())
+                header, passes = replays.read_replay(target)
+                self.assertFalse(header["cut_short"])
+                self.assertGreater(len(passes), 0)
+                self.assertEqual(os.listdir(replay_to), ["old.glr"])
+
+
+def mount_namespace_allowed():
+    """Whether this process may mount a tmpfs in a private mount namespace."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    done = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", "mount -t tmpfs tmpfs /mnt"],
+                          capture_output=True, timeout=DEADLINE)
+    return done.returncode == 0
+
 
 def without_display():
     env = dict(os.environ)
@@ -397,6 +452,40 @@ class BadReplays(unittest.TestCase):
                 with open(notes) as f:
                     self.assertEqual(f.read(), "my notes\n")
                 self.assertEqual(sorted(os.listdir(self.work)), ["fifo", "folder", "notes.txt"])
+
+    def test_what_is_no_file_at_the_end_of_a_link_is_refused_forced_or_not(self):
+        folder = os.path.join(self.work, "folder")
+        fifo = os.path.join(self.work, "fifo")
+        notes = os.path.join(self.work, "notes.txt")
+        os.mkdir(folder)
+        os.mkfifo(fifo)
+        with open(notes, "w") as f:
+            f.write("my notes\n")
+        link = os.path.join(self.work, "link.glr")
+        cases = [("/dev/full", "it is a device, not a file"),
+                 (folder, "it is a folder, not a file"),
+                 (fifo, "it is a FIFO, not a file"),
+                 (link, "its symbolic links go round in a circle")]
+        for names, said in cases:
+            for force in ([], ["--force"]):
+                with self.subTest(names=names, force=force):
+                    if os.path.lexists(link):
+                        os.remove(link)
+                    os.symlink(names, link)
+                    done = subprocess.run([PROGRAMS["mouse"], "--record", link, *force], env=without_display(),
+                                          capture_output=True, timeout=DEADLINE)
+                    err = done.stderr.decode()
+                    self.assertEqual(done.returncode, 2, err)
+                    self.assertEqual(err, "glowmites-mouse: cannot record into %s: %s\n" % (link, said))
+                    self.assertTrue(os.path.islink(link))
+        os.remove(link)
+        # Through a link, a file that is not a replay is kept unless forced.
+        os.symlink(notes, link)
+        done = subprocess.run([PROGRAMS["mouse"], "--record", link], env=without_display(), capture_output=True,
+                              timeout=DEADLINE)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"it is not a glowmites replay", done.stderr)
+        self.assertEqual(sorted(os.listdir(self.work)), ["fifo", "folder", "link.glr", "notes.txt"])
 
 
 class OtherGameFiles(unittest.TestCase):

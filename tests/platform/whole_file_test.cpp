@@ -1,7 +1,8 @@
 // Files read and replaced whole, as the settings file is: read back up to a
 // limit, replaced by a rename under any name (the folder made private on
 // the way), and what cannot be read or written named; on Windows also a
-// file another program holds open.
+// file another program holds open.  Changed as it is on disk, by several
+// at once, each change kept; through symbolic links, with its mode.
 #include "platform/whole_file.h"
 
 #ifndef _WIN32
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,5 +158,149 @@ TEST(WholeFile, AFileAnotherProgramHoldsOpenKeepsItsText)
     EXPECT_EQ(entries_in(here.path()), 1);
     ASSERT_TRUE(replace_whole_file(path, "mute = no\n", 0700, &why)) << why;
     EXPECT_EQ(read_bytes(path), "mute = no\n");
+}
+#endif
+
+// A change that sets "KEY=VALUE" in a text of such lines, the others kept.
+static text_change set_line(const std::string &key, const std::string &value)
+{
+    return [key, value](std::string *text, std::string *) {
+        const size_t at = text->find(key + "=");
+        if (at == std::string::npos) {
+            *text += key + "=" + value + "\n";
+        } else {
+            const size_t end = text->find('\n', at);
+            text->replace(at, end - at, key + "=" + value);
+        }
+        return true;
+    };
+}
+
+// Games changing one file at once, each its own line over and over, in
+// threads of their own: every change finds the one before it, and the last
+// of every game is kept (without the lock, one game's rename would put back
+// what another's had replaced).  The file is read only by the changes, as
+// on Windows a file being read cannot be replaced.
+TEST(WholeFile, ChangesAtTheSameMomentTakeTurnsAndAllAreKept)
+{
+    scratch_folder here;
+    const std::string path = here.path() + (char)fs::path::preferred_separator + "shared.conf";
+    ASSERT_EQ(write_bytes(path, "# mine\n"), 0);
+    const int games = 4, changes = 40;
+    std::vector<std::string> failures(games);
+    std::vector<std::thread> threads;
+    for (int g = 0; g < games; g++)
+        threads.emplace_back([&, g] {
+            const std::string key = "game" + std::to_string(g);
+            for (int i = 1; i <= changes; i++) {
+                const text_change set = set_line(key, std::to_string(i));
+                const text_change after_the_last = [&](std::string *text, std::string *why) {
+                    if (i > 1 && text->find(key + "=" + std::to_string(i - 1) + "\n") == std::string::npos)
+                        failures[g] = key + " lost change " + std::to_string(i - 1) + ": " + *text;
+                    return set(text, why);
+                };
+                std::string why;
+                if (!change_whole_file(path, 65536, 0700, after_the_last, &why))
+                    failures[g] = why;
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (int g = 0; g < games; g++)
+        EXPECT_EQ(failures[g], "") << g;
+    const std::string text = read_bytes(path);
+    EXPECT_EQ(text.compare(0, 7, "# mine\n"), 0) << text;
+    for (int g = 0; g < games; g++)
+        EXPECT_NE(text.find("game" + std::to_string(g) + "=" + std::to_string(changes) + "\n"), std::string::npos)
+            << text;
+    EXPECT_EQ(entries_in(here.path()), 1);
+}
+
+// A file too large, one that cannot be read, or a change that refuses is
+// left as it is, with nothing beside it.
+TEST(WholeFile, AFileTooLargeOrAChangeRefusedIsLeftAsItIs)
+{
+    scratch_folder here;
+    const std::string large(70000, '#');
+    ASSERT_EQ(write_bytes("large.conf", large), 0);
+    std::string why;
+    EXPECT_FALSE(change_whole_file("large.conf", 65536, 0700, set_line("k", "1"), &why));
+    EXPECT_EQ(why, "large.conf is larger than 65536 bytes, and is left as it is");
+    EXPECT_EQ(read_bytes("large.conf"), large);
+    ASSERT_TRUE(fs::create_directory("folder.conf"));
+    EXPECT_FALSE(change_whole_file("folder.conf", 65536, 0700, set_line("k", "1"), &why));
+    EXPECT_EQ(why, "cannot read folder.conf: is a folder, not a file");
+    ASSERT_EQ(write_bytes("mine.conf", "k=0\n"), 0);
+    const text_change refuse = [](std::string *text, std::string *reason) {
+        *text = "lost";
+        *reason = "not mine";
+        return false;
+    };
+    EXPECT_FALSE(change_whole_file("mine.conf", 65536, 0700, refuse, &why));
+    EXPECT_EQ(why, "not mine");
+    EXPECT_EQ(read_bytes("mine.conf"), "k=0\n");
+    // A file that is not there yet is made, its folder too.
+    ASSERT_TRUE(change_whole_file("new/glowmites.conf", 65536, 0700, set_line("k", "2"), &why)) << why;
+    EXPECT_EQ(read_bytes("new/glowmites.conf"), "k=2\n");
+    EXPECT_EQ(entries_in("."), 4);
+}
+
+#ifndef _WIN32  // a player's symbolic links and permission modes are POSIX's (Windows' links need a privilege)
+// A file changed through symbolic links is the file they name: the links
+// stay, its permissions too, and the new file is made beside it, not beside
+// the link.
+TEST(WholeFile, ALinkedFileIsChangedWhereTheLinkLeadsWithItsMode)
+{
+    scratch_folder here;
+    ASSERT_TRUE(fs::create_directories("home/config/glowmites"));
+    ASSERT_TRUE(fs::create_directories("dotfiles"));
+    const std::string absolute = here.path() + "/dotfiles/glowmites.conf";
+    const struct {
+        const char *link_to;  // from home/config/glowmites/glowmites.conf; null: no link
+        const char *file;     // the file changed
+        unsigned mode;        // its permissions, 0: not there before
+    } cases[] = {
+        {nullptr, "home/config/glowmites/glowmites.conf", 0600},
+        {"../../../dotfiles/glowmites.conf", "dotfiles/glowmites.conf", 0640},
+        {"../../../dotfiles/link2", "dotfiles/glowmites.conf", 0600},  // a link to a link
+        {absolute.c_str(), "dotfiles/glowmites.conf", 0644},
+        {"../../../dotfiles/new.conf", "dotfiles/new.conf", 0},  // a link to nothing yet
+    };
+    const std::string link = "home/config/glowmites/glowmites.conf";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link_to ? c.link_to : "no link");
+        fs::remove(link);
+        fs::remove("dotfiles/link2");
+        fs::remove("dotfiles/new.conf");
+        if (c.link_to)
+            fs::create_symlink(c.link_to, link);
+        fs::create_symlink("glowmites.conf", "dotfiles/link2");
+        if (c.mode) {
+            ASSERT_EQ(write_bytes(c.file, "# mine\n"), 0);
+            ASSERT_EQ(chmod(c.file, c.mode), 0);
+        }
+        std::string why;
+        ASSERT_TRUE(change_whole_file(link, 65536, 0700, set_line("k", "1"), &why)) << why;
+        EXPECT_EQ(read_bytes(c.file), c.mode ? "# mine\nk=1\n" : "k=1\n");
+        EXPECT_EQ(fs::is_symlink(link), c.link_to != nullptr);
+        struct stat st;
+        ASSERT_EQ(stat(c.file, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode ? c.mode : 0644u);
+        EXPECT_EQ(entries_in("home/config/glowmites"), 1);
+        for (const auto &entry : fs::directory_iterator("dotfiles"))
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+        // replace_whole_file goes the same way.
+        ASSERT_TRUE(replace_whole_file(link, "k=2\n", 0700, &why)) << why;
+        EXPECT_EQ(read_bytes(c.file), "k=2\n");
+        EXPECT_EQ(fs::is_symlink(link), c.link_to != nullptr);
+    }
+    // Links that go round in a circle are named, and nothing is made.
+    fs::remove(link);
+    fs::create_symlink("loop", link);
+    fs::create_symlink("glowmites.conf", "home/config/glowmites/loop");
+    std::string why;
+    EXPECT_FALSE(change_whole_file(link, 65536, 0700, set_line("k", "1"), &why));
+    EXPECT_EQ(why, "cannot write " + link + ": its symbolic links go round in a circle");
+    EXPECT_EQ(entries_in("home/config/glowmites"), 2);
 }
 #endif

@@ -6,16 +6,20 @@
 // the next recording, and a recording finished from another thread as the
 // process ends is whole.  On Windows the same, with its own device (NUL)
 // for the FIFO and the devices of POSIX systems, and a replay another
-// program holds open, which Windows will not replace.
+// program holds open, which Windows will not replace.  A symbolic link
+// (POSIX) is followed to the file it names, which is replaced, the link
+// kept, and what is no file at its end refused.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/resource.h>  // setrlimit
 #include <sys/stat.h>      // mkfifo, umask
+#include <unistd.h>        // pipe, close
 #endif
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -358,6 +362,117 @@ TEST(ReplayWriter, AReplayAnotherProgramHoldsOpenIsLeftAsItWas)
     held.close();
     EXPECT_EQ(read_bytes("k.glr"), old_replay);
     EXPECT_TRUE(files_beginning(".k.glr.").empty());
+}
+#endif
+
+#ifndef _WIN32  // symbolic links are the player's own on POSIX systems (Windows' need a privilege)
+// A recording into a symbolic link goes where the link leads: the file
+// there is checked and replaced in its own folder, the link stays; what is
+// no file at the end of a link is refused as it is without one, forced or
+// not, and so are links that go round in a circle.
+TEST(ReplayWriter, ALinkIsFollowedToTheFileItNames)
+{
+    scratch_folder dir;
+    ASSERT_TRUE(std::filesystem::create_directories("kept/folder"));
+    ASSERT_EQ(mkfifo("kept/fifo", 0600), 0);
+    ASSERT_EQ(write_bytes("kept/old.glr", old_replay), 0);
+    ASSERT_EQ(write_bytes("kept/notes.txt", "my notes"), 0);
+    ASSERT_EQ(write_bytes("kept/empty.glr", ""), 0);
+    const struct {
+        const char *to;  // what link.glr names
+        bool replace_any;
+        const char *refused;   // null: recorded
+        const char *replaced;  // the file that holds the recording then
+    } cases[] = {
+        {"kept/old.glr", false, nullptr, "kept/old.glr"},
+        {"kept/empty.glr", false, nullptr, "kept/empty.glr"},
+        {"kept/../kept/link2.glr", false, nullptr, "kept/old.glr"},  // a link to a link
+        {"kept/new.glr", false, nullptr, "kept/new.glr"},            // a link to nothing yet
+        {"kept/notes.txt", false, "it is not a glowmites replay, and would be lost (--force replaces it)", nullptr},
+        {"kept/notes.txt", true, nullptr, "kept/notes.txt"},
+        {"kept/folder", true, "it is a folder, not a file", nullptr},
+        {"kept/fifo", true, "it is a FIFO, not a file", nullptr},
+        {"/dev/null", true, "it is a device, not a file", nullptr},
+        {"/dev/full", false, "it is a device, not a file", nullptr},
+        {"loop.glr", true, "its symbolic links go round in a circle", nullptr},
+        {"nowhere/k.glr", false, "No such file or directory", nullptr},
+    };
+    std::filesystem::create_symlink("old.glr", "kept/link2.glr");
+    std::filesystem::create_symlink("link.glr", "loop.glr");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        std::filesystem::remove("link.glr");
+        std::filesystem::create_symlink(c.to, "link.glr");
+        replay_writer w;
+        std::string error;
+        bool started = start_replay(&w, "link.glr", REPLAY_MOUSE_PROGRAM, 1, 7u, {}, c.replace_any, &error);
+        EXPECT_TRUE(std::filesystem::is_symlink("link.glr"));
+        if (c.refused) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error, c.refused);
+            continue;
+        }
+        ASSERT_TRUE(started) << error;
+        EXPECT_TRUE(files_beginning(".").empty()) << "the recording goes beside the file linked to";
+        write_replay_pass(&w, a_pass(1));
+        ASSERT_TRUE(finish_replay(&w));
+        EXPECT_TRUE(std::filesystem::is_symlink("link.glr"));
+        EXPECT_EQ(passes_in(c.replaced), 1);
+        ASSERT_EQ(write_bytes("kept/old.glr", old_replay), 0);
+    }
+    EXPECT_EQ(read_bytes("kept/old.glr"), old_replay);
+    EXPECT_TRUE(std::filesystem::is_symlink("kept/link2.glr"));
+    std::vector<std::string> kept;
+    folder_names("kept", &kept);
+    for (const std::string &name : kept)
+        EXPECT_NE(name[0] == '.' && name != "." && name != "..", true) << name << " left beside";
+}
+
+// A link to a descriptor's file, as /dev/stdout is (/proc/self/fd/1), leads
+// to the file the descriptor has open: a file with a name is replaced; a
+// pipe or a deleted file, which have none to replace, are refused.
+TEST(ReplayWriter, ALinkToADescriptorLeadsToItsFile)
+{
+    if (!std::filesystem::is_directory("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc/self/fd to link to on this system";
+    scratch_folder dir;
+    ASSERT_EQ(write_bytes("out.glr", ""), 0);
+    ASSERT_EQ(write_bytes("gone.glr", ""), 0);
+    std::FILE *out = std::fopen("out.glr", "ab");
+    std::FILE *gone = std::fopen("gone.glr", "ab");
+    ASSERT_TRUE(out && gone);
+    std::filesystem::remove("gone.glr");
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const struct {
+        int fd;
+        const char *refused;  // null: recorded into out.glr
+    } cases[] = {
+        {fileno(out), nullptr},
+        {pipe_ends[1], "it is a FIFO, not a file"},
+        {fileno(gone), "its symbolic links lead to "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fd);
+        const std::string link = "/proc/self/fd/" + std::to_string(c.fd);
+        replay_writer w;
+        std::string error;
+        bool started = start_replay(&w, link.c_str(), REPLAY_MOUSE_PROGRAM, 1, 7u, {}, true, &error);
+        if (c.refused) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error.compare(0, std::strlen(c.refused), c.refused), 0) << error;
+            continue;
+        }
+        ASSERT_TRUE(started) << error;
+        write_replay_pass(&w, a_pass(1));
+        ASSERT_TRUE(finish_replay(&w));
+        EXPECT_EQ(passes_in("out.glr"), 1);
+    }
+    std::fclose(out);
+    std::fclose(gone);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    EXPECT_EQ(files_beginning("."), std::vector<std::string>{});
 }
 #endif
 

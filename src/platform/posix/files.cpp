@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,4 +196,72 @@ bool folder_names(const std::string &folder, std::vector<std::string> *names)
         names->push_back(entry->d_name);
     closedir(dir);
     return true;
+}
+
+// Where the links from path ended (at): the file path names, when there is
+// one, must be the file at that name, or a rename there would replace
+// another file (a /proc link names an open file that was deleted, or a pipe,
+// by a name that is none).
+static bool ends_at_its_file(const std::string &path, const std::string &at, std::string *target, std::string *why)
+{
+    struct stat named, found;
+    if (stat(path.c_str(), &named) == 0 &&
+        (stat(at.c_str(), &found) != 0 || found.st_dev != named.st_dev || found.st_ino != named.st_ino)) {
+        *why = "its symbolic links lead to " + at + ", which is not the name of the file it is";
+        return false;
+    }
+    *target = at;
+    return true;
+}
+
+bool follow_links(const std::string &path, std::string *target, std::string *why)
+{
+    std::string at = path;
+    // As many links as the system itself follows in one path.
+    for (int links = 0; links <= 40; links++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return ends_at_its_file(path, at, target, why);
+        char to[PATH_MAX];
+        ssize_t n = readlink(at.c_str(), to, sizeof to);
+        if (n < 0 || (size_t)n >= sizeof to) {
+            *why = "its symbolic link " + at + " cannot be read: " + std::strerror(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string next(to, (size_t)n);
+        at = next[0] == '/' ? next : at.substr(0, file_name_start(at)) + next;
+    }
+    *why = "its symbolic links go round in a circle";
+    return false;
+}
+
+struct folder_lock {
+    int fd;
+};
+
+folder_lock *lock_folder(const std::string &folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    // A change holds it for a few milliseconds; three seconds at most, so
+    // that a game stopped while it holds the lock (a debugger, SIGSTOP)
+    // cannot stop another game's main loop for good.
+    for (int tries = 0; tries < 300; tries++) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return new folder_lock{fd};
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        usleep(10000);
+    }
+    close(fd);
+    return nullptr;
+}
+
+void unlock_folder(folder_lock *lock)
+{
+    if (!lock)
+        return;
+    close(lock->fd);  // which lets go of the lock
+    delete lock;
 }

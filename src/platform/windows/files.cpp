@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fnv1a.h"
 #include "platform/windows/wide_path.h"
 
 static bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -349,4 +350,84 @@ bool same_name(const std::string &a, const std::string &b)
     const std::wstring wide_a = wide_path(a), wide_b = wide_path(b);
     return CompareStringOrdinal(wide_a.data(), (int)wide_a.size(), wide_b.data(), (int)wide_b.size(), TRUE) ==
            CSTR_EQUAL;
+}
+
+bool follow_links(const std::string &path, std::string *target, std::string *why)
+{
+    const std::wstring name = wide_path(path);
+    // Only a reparse point (a symbolic link, a junction) is followed: any
+    // other name stays as it was given.  A link to nothing cannot be opened
+    // to ask where it leads; it is replaced itself.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        h = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *target = path;
+        return true;
+    }
+    std::wstring found(32768, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, &found[0], (DWORD)found.size(), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    if (n == 0 || n >= found.size()) {
+        *why = "its symbolic link cannot be followed: " + std::string(std::strerror(errno_from_windows(error)));
+        return false;
+    }
+    found.resize(n);
+    // The name as the other calls take it, without the \\?\ prefix.
+    if (found.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        found = L"\\\\" + found.substr(8);
+    else if (found.compare(0, 4, L"\\\\?\\") == 0)
+        found = found.substr(4);
+    *target = utf8_text(found);
+    return true;
+}
+
+struct folder_lock {
+    HANDLE mutex;
+};
+
+folder_lock *lock_folder(const std::string &folder)
+{
+    // A Windows folder cannot be locked as a file can: a mutex of the
+    // session named for the folder's whole path, capitals and small letters
+    // alike as its folders take them, stands for it.
+    const std::wstring name = wide_path(folder);
+    DWORD n = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    std::wstring full(n, L'\0');
+    n = n ? GetFullPathNameW(name.c_str(), n, &full[0], nullptr) : 0;
+    full.resize(n < full.size() ? n : 0);
+    if (full.empty())
+        return nullptr;
+    CharUpperBuffW(&full[0], (DWORD)full.size());
+    unsigned long long hash = FNV1A_START;
+    for (wchar_t c : full) {
+        hash = fnv1a(hash, (unsigned char)(c & 255));
+        hash = fnv1a(hash, (unsigned char)(c >> 8));
+    }
+    std::wstring mutex_name = L"Local\\glowmites-folder-";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        mutex_name += L"0123456789abcdef"[(hash >> shift) & 15];
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, mutex_name.c_str());
+    if (!mutex)
+        return nullptr;
+    // Three seconds at most, as on other systems: a game stopped while it
+    // holds the lock must not stop another's main loop for good.
+    const DWORD waited = WaitForSingleObject(mutex, 3000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return nullptr;
+    }
+    return new folder_lock{mutex};
+}
+
+void unlock_folder(folder_lock *lock)
+{
+    if (!lock)
+        return;
+    ReleaseMutex(lock->mutex);
+    CloseHandle(lock->mutex);
+    delete lock;
 }
