@@ -237,9 +237,12 @@ static void main_loop(const game_options &options)
                      FRAME_W * screen_scale, FRAME_H * screen_scale);
         wait_for_retrace();
 
-        if (screen_switch_pressed() && !toggle_screen(fullscreen_mode)) {
-            std::fprintf(stderr, "cannot show the game any more: it ends\n");
-            break;
+        if (screen_switch_pressed()) {
+            if (!toggle_screen(fullscreen_mode)) {
+                std::fprintf(stderr, "cannot show the game any more: it ends\n");
+                break;
+            }
+            excuse_switch_wait();
         }
     }
 }

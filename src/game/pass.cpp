@@ -14,6 +14,8 @@
 #include "game/tick.h"
 
 static bool stall_said = false;
+// The ticks the next pass finds overdue are a display switch's own wait.
+static bool switch_waited = false;
 
 static void say_stall_once(int due)
 {
@@ -26,7 +28,13 @@ static void say_stall_once(int due)
                  due / (double)TICKS_PER_SECOND);
 }
 
-void reset_stall_report() { stall_said = false; }
+void reset_stall_report()
+{
+    stall_said = false;
+    switch_waited = false;
+}
+
+void excuse_switch_wait() { switch_waited = true; }
 
 void run_pass_ticks()
 {
@@ -43,11 +51,14 @@ void run_pass_ticks()
     // simulation keeps 30 ticks per second even after a slow pass; but a
     // stall of more than a second (the process stopped, the machine
     // suspended, a debugger) is not played: the game resumes where it was.
+    // A display switch's wait is dropped alike, but it is no hold-up.
     int due = tim.load();
     if (due > MAX_PASS_TICKS) {
         tim.fetch_sub(due - MAX_PASS_TICKS);
-        say_stall_once(due);
+        if (!switch_waited)
+            say_stall_once(due);
     }
+    switch_waited = false;
     for (int ran = 0; ran < MAX_PASS_TICKS && tim.load() > 0; ran++) {
         timer_proc();
         tim.fetch_sub(1);

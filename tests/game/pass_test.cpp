@@ -205,4 +205,36 @@ TEST_F(Tick, APassCatchesUpASecondAndDropsALongerStall)
     }
 }
 
+// A display switch's wait runs the ticks a stall runs, unreported; a real
+// hold-up after it is still reported.
+TEST_F(Tick, ASwitchsWaitIsDroppedUnreportedAndALaterHoldUpIsReported)
+{
+    struct step {
+        bool after_switch;
+        int counted, ran;
+        const char *said;
+    };
+    const step steps[] = {
+        {true, 66, MAX_PASS_TICKS, ""},  // the 2.2 s a switch took
+        {false, 1, 1, ""},
+        {false, 601, MAX_PASS_TICKS, "held up for 20.0 s"},
+    };
+    reset_stall_report();
+    for (const step &s : steps) {
+        if (s.after_switch)
+            excuse_switch_wait();
+        fwave = 0.0f;
+        tim = s.counted;
+        testing::internal::CaptureStderr();
+        run_pass_ticks();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tim.load(), 0) << s.counted;
+        EXPECT_EQ((int)fwave, s.ran) << s.counted;
+        if (*s.said)
+            EXPECT_NE(said.find(s.said), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "") << s.counted;
+    }
+}
+
 }  // namespace
