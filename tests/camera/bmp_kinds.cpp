@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/capture.h"
+
 std::string fresh_folder(const std::string &name)
 {
     std::string folder = testing::TempDir() + "picture_series_" + name;
@@ -81,4 +83,13 @@ void write_file(const std::string &path, const std::vector<unsigned char> &bytes
     ASSERT_NE(f, nullptr) << path;
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
     ASSERT_EQ(std::fclose(f), 0);
+}
+
+std::vector<unsigned char> marked(int mark)
+{
+    return bmp_file(CAMERA_W, CAMERA_H, 24, false, false, [mark](int x, int y, unsigned char bgr[3]) {
+        bgr[0] = x == 0 && y == 0 ? (unsigned char)mark : 0;
+        bgr[1] = (unsigned char)x;
+        bgr[2] = (unsigned char)y;
+    });
 }

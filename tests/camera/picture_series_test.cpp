@@ -1,6 +1,7 @@
-// Numbered BMP pictures read as a camera without OpenCV (the Windows build's
-// picture source): which files a name stands for, in which order, where the
-// series ends, what is refused.  Runs on Windows too.
+// Numbered BMP pictures read as a camera by the game's own reader (a
+// series' picture source on every system): which files a name stands for,
+// in which order, where the series ends, what is refused.  Runs on Windows
+// too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,16 +14,6 @@
 #include "camera/picture_series.h"
 
 namespace {
-
-// A picture that says which it is: its top left pixel's blue is `mark`.
-std::vector<unsigned char> marked(int mark)
-{
-    return bmp_file(CAMERA_W, CAMERA_H, 24, false, false, [mark](int x, int y, unsigned char bgr[3]) {
-        bgr[0] = x == 0 && y == 0 ? (unsigned char)mark : 0;
-        bgr[1] = (unsigned char)x;
-        bgr[2] = (unsigned char)y;
-    });
-}
 
 struct series_case {
     const char *name;

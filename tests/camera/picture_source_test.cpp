@@ -22,16 +22,6 @@
 
 namespace {
 
-// A picture that says which it is: its top left pixel's blue is `mark`.
-std::vector<unsigned char> marked(int mark)
-{
-    return bmp_file(CAMERA_W, CAMERA_H, 24, false, false, [mark](int x, int y, unsigned char bgr[3]) {
-        bgr[0] = x == 0 && y == 0 ? (unsigned char)mark : 0;
-        bgr[1] = (unsigned char)x;
-        bgr[2] = (unsigned char)y;
-    });
-}
-
 // As the series' first picture it is refused; later it ends the series,
 // saying what it is.
 TEST(PictureSource, AFifoIsRefusedWithoutWaitingOnIt)
