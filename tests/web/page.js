@@ -9,9 +9,13 @@
 // frames), {"do": "wait", "ms": N}, {"do": "key", "key": K, "ms": N} (held
 // N ms), {"do": "ended"} (waits for the offer to play again),
 // {"do": "level"} (the loudest sample since the last "level", from a tap
-// before the sound's output), {"do": "read", "path": P} (a file of the
-// program's file system, or null), {"do": "write", "path": P, "base64": B},
-// {"do": "reload"}, {"do": "panels"}.
+// before the sound's output), {"do": "move", "x": X, "y": Y} (the pointer
+// to the canvas's pixel X, Y, in steps), {"do": "read", "path": P} (a file
+// of the program's file system as text, or null), {"do": "bytes", "path":
+// P} (the same in base64), {"do": "folder", "path": P} (every file of a
+// folder, {name: base64}, or null), {"do": "write", "path": P, "base64":
+// B}, {"do": "eval", "code": C} (an expression's value), {"do": "reload"},
+// {"do": "panels"}.
 "use strict";
 
 const { chromium } = require(process.argv[2]);
@@ -98,6 +102,29 @@ async function panels(page) {
       await page.waitForTimeout(200);
     } else if (step.do === "level") {
       result = await level(page, step.ms || 1000);
+    } else if (step.do === "move") {
+      const box = await page.locator("#canvas").boundingBox();
+      await page.mouse.move(box.x + step.x, box.y + step.y, { steps: 5 });
+    } else if (step.do === "bytes" || step.do === "folder") {
+      result = await page.evaluate(([what, path]) => {
+        const base64 = (file) => {
+          let text = "";
+          for (const b of FS.readFile(file))
+            text += String.fromCharCode(b);
+          return btoa(text);
+        };
+        try {
+          if (what === "bytes")
+            return base64(path);
+          const files = {};
+          for (const name of FS.readdir(path))
+            if (name !== "." && name !== "..")
+              files[name] = base64(path + "/" + name);
+          return files;
+        } catch (e) { return null; }
+      }, [step.do, step.path]);
+    } else if (step.do === "eval") {
+      result = await page.evaluate(step.code);
     } else if (step.do === "read") {
       result = await page.evaluate((path) => {
         try { return FS.readFile(path, { encoding: "utf8" }); } catch (e) { return null; }

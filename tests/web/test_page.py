@@ -5,11 +5,15 @@ console lines in its console panel, nothing on its messages panel, no error
 in the browser's console and no request leaving the page's origin; the
 music is heard (a tap before the page's sound output); Escape ends the game
 and the page offers to play again; the M key's setting survives a reload
-(the browser's storage); the golden routes' timedemo, played in the page,
-gives the Linux build's frames."""
+(the browser's storage); a game recorded in the page holds Playwright's
+pointer as the game saw it, and its screenshots (S held) are the views of
+the frames the Linux build replays of it; the golden routes' timedemo,
+played in the page, gives the Linux build's frames."""
 
 import base64
 import functools
+import shutil
+import tempfile
 import http.server
 import json
 import os
@@ -18,8 +22,9 @@ import subprocess
 import threading
 import unittest
 
+from tests.support import replays
 from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
-from tests.support.paths import BIN
+from tests.support.paths import BIN, DATA, LINUX_BIN
 
 SITE = os.path.join(BIN, "site")
 PAGE_DRIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page.js")
@@ -27,6 +32,9 @@ PLAYWRIGHT = os.environ.get("GLOW_PLAYWRIGHT") or os.path.join(BIN, "node", "nod
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "golden")
 NODE = os.environ.get("GLOW_NODE") or "node"
 SETTINGS = "/home/web_user/.config/glowmites/glowmites.conf"
+# Where the page's game keeps its shots: the player's data folder (there is
+# no pictures folder in the page).
+SHOTS = "/home/web_user/.local/share/glowmites/sss"
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -108,6 +116,53 @@ class Storage(PageTest):
         self.assertRegex(before, r"(?m)^mute\s*=\s*yes")
         self.assertEqual(after, before)
         self.assertLess(loudest, 0.01, "the music plays after the reload")
+
+
+class Recording(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_game_recorded_in_the_page_holds_the_pointer_and_its_shots_are_the_linux_replays_views(self):
+        record = "/home/web_user/played.glr"
+        # In a window the canvas is the frame at one whole scale: its pixel
+        # x is the game's x * scale / 4 (the game's pointer is in 640x480).
+        seen = drive(self.site, "mouse.html?window&record=" + record, [
+            {"do": "start"}, {"do": "move", "x": 100, "y": 100}, {"do": "wait", "ms": 500},
+            {"do": "move", "x": 300, "y": 250}, {"do": "wait", "ms": 500},
+            {"do": "key", "key": "s", "ms": 400}, {"do": "move", "x": 420, "y": 180}, {"do": "wait", "ms": 500},
+            {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
+            {"do": "bytes", "path": record}, {"do": "folder", "path": SHOTS},
+            {"do": "eval", "code": "[canvas.width, canvas.height]"}])
+        self.assertCleanPage(seen)
+        played, shots, size = seen["results"][10], seen["results"][11], seen["results"][12]
+        self.assertIsNotNone(played, seen["stderr"])
+        path = os.path.join(self.work, "played.glr")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(played))
+        scale = size[0] // 160
+        self.assertEqual(size, [160 * scale, 120 * scale])
+        pointer = replays.read_pointer_path(path)
+        self.assertIn((420 * 4 // scale, 180 * 4 // scale, 0), pointer)
+        self.assertIn((300 * 4 // scale, 250 * 4 // scale, 0), pointer)
+
+        # The shots, against the Linux build's replay of the recording.
+        self.assertTrue(shots, seen["stderr"])
+        folder = os.path.join(self.work, "sss")
+        os.mkdir(folder)
+        for name, data in shots.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(base64.b64decode(data))
+        frames = os.path.join(self.work, "frames")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
+                               "--timedemo", "--frames", frames], env=env, capture_output=True, timeout=DEADLINE * 3)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        _, passes = replays.read_replay(path)
+        self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
 
 
 class GoldenInChromium(PageTest):

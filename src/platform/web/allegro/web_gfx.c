@@ -2,8 +2,10 @@
  * vsync() shows on the page's canvas (#canvas) and then waits for the
  * browser's next picture (requestAnimationFrame; in node, a 60th of a
  * second).  The window and the full screen are one driver each, as on the
- * desktop; the full screen asks the page for the Fullscreen API, which a
- * browser grants only from a click or a key. */
+ * desktop, both sized to the page's room for the picture; a switch to the
+ * full screen (not the first screen opened: a page opens in the page) also
+ * asks the browser for its full screen (the Fullscreen API, granted from a
+ * key or a click), and a switch back leaves it. */
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 #include <emscripten.h>
@@ -17,6 +19,7 @@
 static unsigned char *pixels = NULL; /* the screen's, 0x00RRGGBB each */
 static unsigned char *shown = NULL;  /* the canvas's, red, green, blue, alpha */
 static int screen_w = 0, screen_h = 0;
+static int screens_opened = 0; /* in this run */
 
 /* The browser's next picture: Asyncify unwinds the game's loop meanwhile
  * (web_next_frame is one of ASYNCIFY_IMPORTS, cmake/web.cmake). */
@@ -94,6 +97,7 @@ static BITMAP *open_screen(GFX_DRIVER *driver, int w, int h, int v_w, int v_h, i
 static BITMAP *web_window_init(int w, int h, int v_w, int v_h, int color_depth)
 {
     BITMAP *b = open_screen(&gfx_web_window, w, h, v_w, v_h, color_depth);
+    screens_opened++;
     if (b)
         EM_ASM({
             if (typeof document != 'undefined' && document.fullscreenElement)
@@ -105,7 +109,7 @@ static BITMAP *web_window_init(int w, int h, int v_w, int v_h, int color_depth)
 static BITMAP *web_fullscreen_init(int w, int h, int v_w, int v_h, int color_depth)
 {
     BITMAP *b = open_screen(&gfx_web_fullscreen, w, h, v_w, v_h, color_depth);
-    if (b)
+    if (b && screens_opened++ > 0)
         EM_ASM({
             var canvas = typeof document != 'undefined' && document.querySelector('#canvas');
             if (canvas && canvas.requestFullscreen && !document.fullscreenElement)
