@@ -15,7 +15,11 @@ if(NOT GLOW_WEB_PREFIX OR NOT EXISTS ${GLOW_WEB_PREFIX}/lib/liballeg.a)
 endif()
 
 # The game throws and catches C++ exceptions (a picture too large, no memory).
-add_compile_options(-fexceptions)
+# The lighting's vector lanes (GCC's vector types, src/lit/lanes.h) become
+# WebAssembly SIMD: the same 32-bit operations lane by lane as the scalar
+# formula, so the same bits (the golden routes say so), at a fraction of
+# the time the lanes take split into scalar code.
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sASYNCIFY
                  "-sASYNCIFY_IMPORTS=['web_next_frame']")
 

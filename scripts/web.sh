@@ -29,8 +29,9 @@
 #     (build-web/glowmites-mouse.js and .wasm, glowmites-camera likewise),
 #     the game's files and the site (build-web/site, dist/web: the landing
 #     page, each program's page with the programs built for the browser,
-#     the game's files in one package) in build-web, or only the targets
-#     named;
+#     the game's files in one package) and its zip
+#     (build-web/packages/glowmites-VERSION-web.zip) in build-web, or only
+#     the targets named;
 #  4. with --test: playwright-core from npm into build-web/node (once), then
 #     ctest in build-web (tests/web: the programs in node, the site in
 #     Chromium).
@@ -202,11 +203,11 @@ if [ ! -f "$out/Makefile" ]; then
         -DCMAKE_BUILD_TYPE=Release -DGLOW_LINUX_BUILD_DIR="$root/build" >/dev/null
 fi
 if [ $# -eq 0 ]; then
-    set -- glowmites-mouse glowmites-camera assets site
+    set -- glowmites-mouse glowmites-camera assets site web-zip
 fi
 cmake --build "$out" -j "$jobs" --target "$@"
 say "game built in $(seconds_since "$started") s"
-for f in "$out"/glowmites-mouse.js "$out"/glowmites-camera.js "$out"/site/index.html; do
+for f in "$out"/glowmites-mouse.js "$out"/glowmites-camera.js "$out"/site/index.html "$out"/packages/*.zip; do
     [ -f "$f" ] && echo "web: $f" >&2
 done
 
