@@ -91,11 +91,10 @@ class Start(PageTest):
                           page)
             self.assertTrue(seen["stdout"].startswith(STARTUP), page + ": no sound in the page")
             self.assertGreater(seen["results"][1], 0.01, page + ": the music is not heard")
-            if page == "mouse.html":
-                self.assertEqual(seen["stderr"], "")
-            else:
-                # The camera program without a camera: said once, and it plays on.
-                self.assertNotIn("error", seen["stderr"].lower())
+            # The camera program without a camera (the page has none yet):
+            # said once, and it plays on.
+            self.assertEqual(seen["stderr"], "" if page == "mouse.html" else
+                             "no camera could be opened (camera 0): the game goes on without the candle\n", page)
 
     def test_escape_ends_the_game_and_the_page_offers_to_play_again(self):
         seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "key", "key": "Escape", "ms": 300},
