@@ -4,10 +4,16 @@
 # targets of scripts/fuzz.sh).
 # Safe to run again: only what is missing is installed.
 #
-#   sh scripts/install-deps.sh [--windows]
+#   sh scripts/install-deps.sh [--windows | --web]
 #
 # --windows adds what the Windows build and its tests need (scripts/windows.sh):
 # the MinGW-w64 cross compilers with posix threads, Wine (64-bit), NSIS, zip.
+# --web adds what the browser build and its tests need (scripts/web.sh):
+# Debian's Emscripten (it works offline, with its own prebuilt system
+# libraries), autotools-dev, whose config.sub knows wasm32-unknown-emscripten
+# where the libraries' own are too old, and Chromium, which the page tests
+# drive (with playwright-core from npm, which scripts/web.sh --test
+# installs).
 set -e
 
 PACKAGES="
@@ -31,6 +37,10 @@ mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix
 googletest nsis zip
 "
     WITH_RECOMMENDS="wine wine64"
+elif [ "$1" = "--web" ]; then
+    PACKAGES="$PACKAGES
+emscripten autotools-dev zip chromium
+"
 fi
 
 # One question to dpkg for all of them: a package it has never heard of is

@@ -15,11 +15,12 @@
 #     (adding a deb-src entry beside the deb one when there is none), checks
 #     each .dsc against apt's signed index and each tarball against its .dsc,
 #     applies Debian's patches where they could be fetched and ours from
-#     dist/windows/patches, and builds the four libraries static into
+#     dist/windows/patches (scripts/lib/debian_sources.sh, shared with
+#     scripts/web.sh), and builds the four libraries static into
 #     build-windows/deps/prefix.  A stamp there holds a hash of what builds
-#     them (this script's library part without its comments, the toolchain
-#     file, the patches, the source versions and the compiler): nothing is
-#     rebuilt while it matches;
+#     them (the shared steps and this script's library part without their
+#     comments, the toolchain file, the patches, the source versions and the
+#     compiler): nothing is rebuilt while it matches;
 #  3. configures (cmake/mingw-w64-x86_64.cmake) and builds both programs,
 #     the game's files, the installer and the zip (build-windows/packages)
 #     in build-windows (with --test the unit tests too,
@@ -44,149 +45,17 @@ if [ "$1" = "--test" ]; then
     shift
 fi
 
-say() { echo "windows: $*" >&2; }
-seconds_since() { echo $(($(date +%s) - $1)); }
+# The Debian sources' fetching, checks, patches and stamp, shared with
+# scripts/web.sh.
+who=windows
+patches=$root/dist/windows/patches
+. "$root/scripts/lib/debian_sources.sh"
 
 sh scripts/install-deps.sh --windows
 
 # --- 2. the libraries' sources ---------------------------------------------
 
 PACKAGES="libogg libvorbis mpg123 allegro4.4"
-
-# The deb-src entries: for every Debian deb entry without one, the same URI,
-# suites, components and keyring as deb-src.
-ensure_deb_src() {
-    if [ -n "$(apt-cache showsrc --only-source allegro4.4 2>/dev/null | head -n 1)" ]; then
-        return
-    fi
-    say "adding deb-src entries beside the Debian deb entries"
-    python3 - /etc/apt/sources.list.d/glowmites-deb-src <<'EOF'
-import glob, os, re, sys
-base = sys.argv[1]
-stanzas, lines = [], []
-for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-    if path.startswith(base):
-        continue
-    for stanza in re.split(r"\n\s*\n", open(path).read()):
-        f = {}
-        for line in stanza.splitlines():
-            m = re.match(r"^([A-Za-z-]+):\s*(.*)$", line)
-            if m:
-                f[m.group(1).lower()] = m.group(2).strip()
-        types = f.get("types", "").split()
-        if "deb" not in types or "deb-src" in types or f.get("enabled", "yes") == "no":
-            continue
-        if "debian.org" not in f.get("uris", ""):
-            continue
-        text = "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n" % (f["uris"], f["suites"], f["components"])
-        if "signed-by" in f:
-            text += "Signed-By: %s\n" % f["signed-by"]
-        stanzas.append(text)
-for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
-    if os.path.exists(path) and not path.startswith(base):
-        for line in open(path):
-            if re.match(r"^\s*deb\s", line) and "debian.org" in line:
-                lines.append(re.sub(r"^\s*deb\s", "deb-src ", line).rstrip("\n") + "\n")
-if stanzas:
-    open(base + ".sources", "w").write("\n".join(stanzas))
-if lines:
-    open(base + ".list", "w").write("".join(lines))
-if not stanzas and not lines:
-    sys.exit("no Debian deb entry found in /etc/apt to add a deb-src entry beside")
-EOF
-    apt-get update -qq
-}
-
-# The files apt would fetch for a source package, "NAME SHA256" a line,
-# from apt's signed index (nothing is downloaded).
-source_files() {
-    apt-get source --print-uris --download-only "$1" 2>/dev/null |
-        sed -n "s/^'[^']*' \([^ ]*\) [0-9]* SHA256:\([0-9a-f]*\)$/\1 \2/p"
-}
-
-# The SHA-256 a .dsc gives for one of its files.
-dsc_sha256() {
-    awk -v name="$2" '/^Checksums-Sha256:/ {on = 1; next} /^[^ ]/ {on = 0}
-        on && $3 == name {print $1}' "$1"
-}
-
-# Fetches one source package into $deps/sources and checks it: the .dsc
-# against the index, every file of the .dsc against the .dsc.  apt exits
-# 100 when a file it lists cannot be fetched (some answer 404: an upstream
-# signature, a Debian patch tarball); those are only said, the original
-# tarball is required.
-fetch_source() {
-    pkg=$1
-    mkdir -p "$deps/sources"
-    files=$(source_files "$pkg")
-    dsc=$(echo "$files" | awk '$1 ~ /\.dsc$/ {print $1}')
-    if [ -z "$dsc" ]; then
-        echo "windows: apt knows no source package $pkg (deb-src entries?)" >&2
-        exit 1
-    fi
-    need=false
-    for f in $(echo "$files" | awk '{print $1}'); do
-        [ -f "$deps/sources/$f" ] || need=true
-    done
-    if $need; then
-        (cd "$deps/sources" && apt-get source --download-only "$pkg" >/dev/null 2>"$pkg.fetch.log") ||
-            say "apt could not fetch every file of $pkg ($(grep -c '^E:' "$deps/sources/$pkg.fetch.log") errors, see $deps/sources/$pkg.fetch.log); checking what came"
-    fi
-    want=$(echo "$files" | awk -v f="$dsc" '$1 == f {print $2}')
-    got=$(sha256sum "$deps/sources/$dsc" | cut -d' ' -f1)
-    if [ "$want" != "$got" ]; then
-        echo "windows: $deps/sources/$dsc does not match apt's index" >&2
-        exit 1
-    fi
-    for f in $(echo "$files" | awk '{print $1}'); do
-        [ "$f" = "$dsc" ] && continue
-        want=$(dsc_sha256 "$deps/sources/$dsc" "$f")
-        if [ ! -f "$deps/sources/$f" ]; then
-            case $f in
-            *.orig.tar.gz | *.orig.tar.xz | *.orig.tar.bz2)
-                echo "windows: the original tarball $f of $pkg could not be fetched" >&2
-                exit 1
-                ;;
-            esac
-            say "$f of $pkg could not be fetched: built without it"
-            continue
-        fi
-        got=$(sha256sum "$deps/sources/$f" | cut -d' ' -f1)
-        if [ -z "$want" ] || [ "$want" != "$got" ]; then
-            echo "windows: $deps/sources/$f does not match the checksum in $dsc" >&2
-            rm -f "$deps/sources/$f"
-            exit 1
-        fi
-    done
-}
-
-# Unpacks a checked source package into $deps/src/<upstream dir> and applies
-# Debian's patches (when its Debian tarball came) and ours.  Prints the
-# folder.
-unpack_source() {
-    pkg=$1
-    dsc=$(source_files "$pkg" | awk '$1 ~ /\.dsc$/ {print $1}')
-    orig=$(cd "$deps/sources" && ls "${pkg}_"*.orig.tar.* | grep -v '\.asc$' | head -n 1)
-    mkdir -p "$deps/src"
-    top=$(tar tf "$deps/sources/$orig" | head -n 1 | cut -d/ -f1)
-    rm -rf "${deps:?}/src/$top"
-    tar xf "$deps/sources/$orig" -C "$deps/src"
-    debian=$(cd "$deps/sources" && ls "${dsc%.dsc}".debian.tar.* 2>/dev/null | head -n 1)
-    if [ -n "$debian" ]; then
-        tar xf "$deps/sources/$debian" -C "$deps/src/$top"
-        if [ -f "$deps/src/$top/debian/patches/series" ]; then
-            sed -e 's/#.*//' "$deps/src/$top/debian/patches/series" | while read -r p opt; do
-                [ -n "$p" ] || continue
-                patch -d "$deps/src/$top" -s ${opt:--p1} <"$deps/src/$top/debian/patches/$p" >&2
-            done
-        fi
-    fi
-    for p in "$root"/dist/windows/patches/"$top"-*.patch; do
-        [ -f "$p" ] || continue
-        patch -d "$deps/src/$top" -s -p1 <"$p" >&2
-    done
-    echo "$deps/src/$top"
-}
 
 cross_env() {
     export CC="$triple-gcc-posix" CXX="$triple-g++-posix" AR="$triple-gcc-ar-posix" \
@@ -250,16 +119,13 @@ build_allegro() {
     cp "$b/include/allegro/platform/alplatf.h" "$prefix/include/allegro/platform/"
 }
 
-# The stamp: a hash of what builds the libraries: this script's library
-# part (from its "--- 2." line to the next "# ---" line) without its
-# comment lines, the toolchain file, our patches from their first file on
-# (not the reasons in their headers), the source versions apt offers and
-# the compiler's version.
+# The stamp: a hash of what builds the libraries (library_recipe: the shared
+# source steps, this script's library part, our patches), the toolchain
+# file, the source versions apt offers and the compiler's version.
 deps_stamp() {
     {
-        sed -n '/^# --- 2\./,/^# --- [^2]/p' scripts/windows.sh | grep -v '^[[:space:]]*#\|^[[:space:]]*$'
+        library_recipe scripts/windows.sh
         cat "$toolchain"
-        for p in dist/windows/patches/*.patch; do awk '/^--- /{on = 1} on' "$p"; done
         for pkg in $PACKAGES; do source_files "$pkg"; done
         "$triple-gcc-posix" --version
     } | sha256sum | cut -d' ' -f1

@@ -7,7 +7,8 @@
 // vector form, the float to int conversion truncates as a C cast, and
 // -ffp-contract=off keeps multiply and add apart (no target here enables
 // FMA).  Wider widths are used only inside functions built for them (target
-// attributes), chosen at run time.
+// attributes), chosen at run time.  In WebAssembly (built with -msimd128)
+// the 4 lanes are its SIMD, with the same results.
 //
 // The vocabulary:
 //   lanes<W>::f, ::i, ::u   W floats, signed and unsigned 32-bit integers;
@@ -29,6 +30,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LANES_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define LANES_WASM 1
 #endif
 
 #include "lit/clamp_unit.h"
@@ -136,6 +140,24 @@ __attribute__((target("avx512f"))) static inline void mask_transparent_lanes(con
     __mmask16 transparent = _mm512_testn_epi32_mask((__m512i)height, (__m512i)height);
     colour = (v16u)_mm512_mask_mov_epi32((__m512i)colour, transparent, _mm512_set1_epi32((int)mask));
 }
+#elif defined(LANES_WASM)
+// WebAssembly SIMD: pmax(0, t) is t > 0 ? t : 0 and pmin(1, t) is t < 1 ?
+// t : 1, as SSE's max and min are (a NaN and -0 give 0).
+static inline void clamp_lanes(v4f &t)
+{
+    t = (v4f)wasm_f32x4_pmin(wasm_f32x4_splat(1.0f), wasm_f32x4_pmax(wasm_f32x4_splat(0.0f), (v128_t)t));
+}
+static inline void sqrt_lanes(v4f &t) { t = (v4f)wasm_f32x4_sqrt((v128_t)t); }
+static inline bool any_both_set_lanes(const v4u &x, const v4u &y)
+{
+    const v128_t zero = wasm_i32x4_splat(0);
+    return wasm_v128_any_true(wasm_v128_and(wasm_i32x4_ne((v128_t)x, zero), wasm_i32x4_ne((v128_t)y, zero)));
+}
+static inline void mask_transparent_lanes(const v4u &height, uint32_t mask, v4u &colour)
+{
+    const v128_t transparent = wasm_i32x4_eq((v128_t)height, wasm_i32x4_splat(0));
+    colour = (v4u)wasm_v128_bitselect(wasm_i32x4_splat((int32_t)mask), (v128_t)colour, transparent);
+}
 #else
 static inline void clamp_lanes(v4f &t)
 {
@@ -168,6 +190,8 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
     v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
 #ifdef LANES_X86
     return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
+#elif defined(LANES_WASM)
+    return !wasm_v128_any_true((v128_t)bits);
 #else
     return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 #endif

@@ -1,44 +1,38 @@
-// The audio layer: the list of open music streams, and the thread that feeds
+// The audio layer: the list of open music streams, and the work that feeds
 // each playing stream into an Allegro audio stream.
 //
 // Threads: the main thread makes every call of the layer.  A playing stream
-// has a feeder thread that alone touches its decoder and its Allegro audio
-// stream until it is joined.  Allegro's own mixing runs on Allegro's threads.
+// has a feeder (platform/side_work.h: a thread of its own on the desktop,
+// the main loop's wait in the browser) that alone touches its decoder and
+// its Allegro audio stream until it is stopped.  Allegro's own mixing runs
+// on Allegro's threads.
 //
 // Allegro's remove_sound() takes every voice away, while a feeder may be
 // inside Allegro's stream calls for its voice; so the game's shutdown first
-// calls fsound_stop_all(), which joins every feeder and gives every voice
+// calls fsound_stop_all(), which stops every feeder and gives every voice
 // back, and only then removes the sound driver.
 #include "sound/fsound.h"
 
 #include <allegro.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "base/console.h"
+#include "platform/side_work.h"
 #include "sound/music_decoder.h"
 
 // Frames per Allegro stream buffer (about 46 ms at 44100 Hz), and how often
 // the feeder looks for a buffer to fill: well within one buffer's time.
-enum { FEED_FRAMES = 2048 };
-static const std::chrono::milliseconds FEED_POLL(5);
+enum { FEED_FRAMES = 2048, FEED_POLL_MS = 5 };
 
 struct FSOUND_STREAM {
     music_decoder *dec = nullptr;
     AUDIOSTREAM *audio = nullptr;   // null until played, and with no device
-    std::thread feeder;
-    std::mutex lock;                // guards the wait of the feeder
-    std::condition_variable wake;
-    std::atomic<int> stop{0};
-    int volume = 255;               // the music volume the stream was started with
+    side_work *feeder = nullptr;    // while it plays
+    int volume = 255;               // the music volume the stream plays at (the feeder's own)
     DIGI_DRIVER *driver = nullptr;  // the sound driver the stream plays on
     FSOUND_STREAM *next = nullptr;  // the list of open streams
 };
@@ -53,49 +47,38 @@ static bool music_allowed = true;
 // ---------------------------------------------------------------------------
 // Feeding
 
-static void feed(FSOUND_STREAM *s)
+// One step of a feeder: every buffer the mixer has freed is filled, then
+// the feeder rests until the next one is due.
+static void feed(void *data)
 {
-    std::unique_lock<std::mutex> hold(s->lock);
-    int volume_set = s->volume;  // the volume the stream was started with
-    while (!s->stop.load()) {
-        hold.unlock();
-        // The volume asked for on the main thread, set here: this thread
-        // alone touches the stream while it plays.
-        int volume = music_volume.load();
-        if (volume != volume_set) {
-            voice_set_volume(s->audio->voice, volume);
-            volume_set = volume;
-        }
-        // Fill every buffer the mixer has freed, then rest until the next
-        // one is due.  Decoding a buffer takes well under a millisecond.
-        void *buffer;
-        while (!s->stop.load() && (buffer = get_audio_stream_buffer(s->audio)) != nullptr) {
-            short *pcm = static_cast<short *>(buffer);
-            pull_music_pcm(s->dec, pcm, FEED_FRAMES);
-            // Allegro's 16-bit samples are unsigned: flip the sign bit.
-            unsigned short *raw = static_cast<unsigned short *>(buffer);
-            for (int i = 0; i < 2 * FEED_FRAMES; i++)
-                raw[i] ^= 0x8000;
-            free_audio_stream_buffer(s->audio);
-        }
-        hold.lock();
-        s->wake.wait_for(hold, FEED_POLL, [s] { return s->stop.load() != 0; });
+    FSOUND_STREAM *s = static_cast<FSOUND_STREAM *>(data);
+    // The volume asked for on the main thread, set here: the feeder alone
+    // touches the stream while it plays.
+    int volume = music_volume.load();
+    if (volume != s->volume) {
+        voice_set_volume(s->audio->voice, volume);
+        s->volume = volume;
     }
-    feeders_alive.fetch_sub(1);
+    // Decoding a buffer takes well under a millisecond.
+    void *buffer;
+    while ((buffer = get_audio_stream_buffer(s->audio)) != nullptr) {
+        short *pcm = static_cast<short *>(buffer);
+        pull_music_pcm(s->dec, pcm, FEED_FRAMES);
+        // Allegro's 16-bit samples are unsigned: flip the sign bit.
+        unsigned short *raw = static_cast<unsigned short *>(buffer);
+        for (int i = 0; i < 2 * FEED_FRAMES; i++)
+            raw[i] ^= 0x8000;
+        free_audio_stream_buffer(s->audio);
+    }
 }
 
 static void stop_feeder(FSOUND_STREAM *s)
 {
-    if (!s->feeder.joinable())
+    if (!s->feeder)
         return;
-    if (s->feeder.get_id() == std::this_thread::get_id())
-        return;  // never the case: the feeder calls nothing that stops voices
-    {
-        std::lock_guard<std::mutex> hold(s->lock);
-        s->stop.store(1);
-    }
-    s->wake.notify_all();
-    s->feeder.join();
+    stop_side_work(s->feeder);
+    s->feeder = nullptr;
+    feeders_alive.fetch_sub(1);
 }
 
 // Gives the stream's Allegro voice back.  Should the sound driver have gone
@@ -209,16 +192,13 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream)
     }
     // The glass burst must never steal the music's voice.
     voice_set_priority(stream->audio->voice, 255);
-    stream->stop.store(0);
-    feeders_alive.fetch_add(1);
-    try {
-        stream->feeder = std::thread(feed, stream);
-    } catch (const std::system_error &) {
-        feeders_alive.fetch_sub(1);
+    stream->feeder = start_side_work(feed, stream, FEED_POLL_MS);
+    if (!stream->feeder) {
         std::fprintf(stderr, "cannot start the thread that plays the music\n");
         release_audio(stream);
         return -1;
     }
+    feeders_alive.fetch_add(1);
     return played_on;
 }
 

@@ -1,8 +1,9 @@
 // Our small audio layer: the few calls the game makes to play level music as
 // looping streams, mixed through Allegro's digital sound driver.
 //
-// Every call comes from the main thread.  Each playing stream is fed by a
-// thread of its own, so the main loop never waits on audio.  Without a sound
+// Every call comes from the main thread.  Each playing stream is fed beside
+// the main loop (a thread of its own where the system has threads, the main
+// loop's wait in the browser), so the main loop never waits on audio.  Without a sound
 // device every call is harmless and returns at once: streams still open and
 // decode, they are just never heard.
 #ifndef GLOWMITES_SOUND_FSOUND_H
@@ -31,7 +32,7 @@ int FSOUND_Stream_Play(int channel, FSOUND_STREAM *stream);
 // or a stream that is not open (already closed, or closed by FSOUND_Close).
 int FSOUND_Stream_Close(FSOUND_STREAM *stream);
 
-// Stops every playing stream: joins its feeder and gives its Allegro voice
+// Stops every playing stream: stops its feeder and gives its Allegro voice
 // back.  The streams stay open (FSOUND_Close or FSOUND_Stream_Close releases
 // them; FSOUND_Stream_Play starts one again).  The game calls it first in its
 // shutdown, before Allegro's remove_sound takes the voices away.

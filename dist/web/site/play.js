@@ -1,0 +1,116 @@
+// One program's page: the canvas, the game's console (standard output)
+// and its messages (standard error) apart, the start on a click or a key
+// (browsers give sound and the camera only then), the page's query as the
+// command line's options (?window&scale=3 is --window --scale=3), the
+// player's folder kept in the browser's storage (IndexedDB: the settings
+// survive a reload), and the offer to play again once the game has ended
+// (a tab cannot exit).
+"use strict";
+
+var stdoutPanel = document.getElementById("stdout");
+var stderrPanel = document.getElementById("stderr");
+var startButton = document.getElementById("start");
+var canvas = document.getElementById("canvas");
+// The player's home in the program's file system (Emscripten's HOME).
+var HOME = "/home/web_user";
+
+function appendLine(panel, text) {
+  panel.textContent += text + "\n";
+  panel.scrollTop = panel.scrollHeight;
+}
+
+// The query's options as the command line has them: a name alone is the
+// option, name=value gives it its value.
+function optionsOfQuery() {
+  var options = [];
+  new URLSearchParams(window.location.search).forEach(function (value, name) {
+    options.push(value === "" ? "--" + name : "--" + name + "=" + value);
+  });
+  return options;
+}
+
+// What is written under HOME, into the browser's storage.
+function keepFiles(then) {
+  FS.syncfs(false, function (error) {
+    if (error)
+      appendLine(stderrPanel, "the browser's storage could not keep " + HOME + ": " + error);
+    if (then)
+      then();
+  });
+}
+
+// main(argc, argv) with the page's options; a promise of its status (the
+// game's loop gives the browser its turn in between, through Asyncify).
+function runGame(args) {
+  args = ["./glowmites"].concat(args);
+  var argv = Module._malloc(4 * (args.length + 1));
+  args.forEach(function (arg, i) {
+    var n = lengthBytesUTF8(arg) + 1;
+    var text = Module._malloc(n);
+    stringToUTF8(arg, text, n);
+    Module.HEAP32[(argv >> 2) + i] = text;
+  });
+  Module.HEAP32[(argv >> 2) + args.length] = 0;
+  return Module.ccall("main", "number", ["number", "number"], [args.length, argv], { async: true });
+}
+
+function ended(status) {
+  window.clearInterval(keeper);
+  keepFiles(function () {
+    startButton.hidden = false;
+    startButton.disabled = false;
+    startButton.textContent = "The game has ended" + (status ? " (status " + status + ")" : "") + ": play again";
+    startButton.onclick = function () { window.location.reload(); };
+  });
+}
+
+var started = false;
+var keeper = 0;
+
+function start() {
+  if (started || startButton.disabled)
+    return;
+  started = true;
+  startButton.hidden = true;
+  canvas.focus();
+  FS.mkdirTree(HOME);
+  FS.mount(FS.filesystems.IDBFS, {}, HOME);
+  FS.syncfs(true, function (error) {
+    if (error)
+      appendLine(stderrPanel, "the browser's storage could not be read: " + error);
+    keeper = window.setInterval(keepFiles, 2000);
+    runGame(["--data", "/data"].concat(optionsOfQuery())).then(ended, function (e) {
+      appendLine(stderrPanel, "the game stopped: " + e);
+      ended(1);
+    });
+  });
+}
+
+var Module = {
+  canvas: canvas,
+  print: function (text) { appendLine(stdoutPanel, text); },
+  printErr: function (text) { appendLine(stderrPanel, text); },
+  // The room for the picture: the window less the console panels beside
+  // it (below it on a narrow window).
+  pictureRoom: function () {
+    var wide = window.innerWidth >= 1000;
+    return [window.innerWidth - (wide ? 376 : 16), window.innerHeight - 16];
+  },
+  onRuntimeInitialized: function () {
+    startButton.disabled = false;
+    startButton.textContent = "Click or press a key to play";
+  },
+};
+
+startButton.addEventListener("click", start);
+window.addEventListener("keydown", function () { if (!started) start(); });
+window.addEventListener("pagehide", function () { if (started) keepFiles(); });
+document.getElementById("fullscreen").addEventListener("click", function () {
+  if (canvas.requestFullscreen)
+    canvas.requestFullscreen();
+});
+// Alt+Enter asks for the full screen as the game's own switch does.
+window.addEventListener("keydown", function (e) {
+  if (e.altKey && e.key === "Enter" && canvas.requestFullscreen && !document.fullscreenElement)
+    canvas.requestFullscreen().catch(function () {});
+});

@@ -1,0 +1,185 @@
+"""The site of the browser build (build-web/site, scripts/web.sh) in Debian's
+Chromium, headless, driven by Playwright (page.js) and served from
+127.0.0.1 only: a program's page starts on a click with the game's designed
+console lines in its console panel, nothing on its messages panel, no error
+in the browser's console and no request leaving the page's origin; the
+music is heard (a tap before the page's sound output); Escape ends the game
+and the page offers to play again; the M key's setting survives a reload
+(the browser's storage); a game recorded in the page holds Playwright's
+pointer as the game saw it, and its screenshots (S held) are the views of
+the frames the Linux build replays of it; the golden routes' timedemo,
+played in the page, gives the Linux build's frames."""
+
+import base64
+import functools
+import shutil
+import tempfile
+import http.server
+import json
+import os
+import re
+import subprocess
+import threading
+import unittest
+
+from tests.support import replays
+from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
+from tests.support.paths import BIN, DATA, LINUX_BIN
+
+SITE = os.path.join(BIN, "site")
+PAGE_DRIVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page.js")
+PLAYWRIGHT = os.environ.get("GLOW_PLAYWRIGHT") or os.path.join(BIN, "node", "node_modules", "playwright-core")
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game", "golden")
+NODE = os.environ.get("GLOW_NODE") or "node"
+SETTINGS = "/home/web_user/.config/glowmites/glowmites.conf"
+# Where the page's game keeps its shots: the player's data folder (there is
+# no pictures folder in the page).
+SHOTS = "/home/web_user/.local/share/glowmites/sss"
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The site served on 127.0.0.1, on a free port, while the tests run."""
+
+    def __init__(self):
+        handler = functools.partial(Quiet, directory=SITE)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, page):
+        return "http://127.0.0.1:%d/%s" % (self.server.server_address[1], page)
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def drive(site, page, steps):
+    """What page.js saw on the page, after its steps."""
+    done = subprocess.run([NODE, PAGE_DRIVER, PLAYWRIGHT, site.url(page), json.dumps(steps)],
+                          capture_output=True, timeout=DEADLINE * 20)
+    if done.returncode != 0:
+        raise AssertionError("page.js failed: %s" % done.stderr.decode(errors="replace"))
+    return json.loads(done.stdout.decode().strip().splitlines()[-1])
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+
+    def assertCleanPage(self, seen):
+        self.assertEqual(seen["errors"], [])
+        self.assertEqual(seen["outside"], [])
+
+
+class Start(PageTest):
+    def test_each_page_starts_on_a_click_with_the_designed_console_and_music_heard(self):
+        for page in ("mouse.html", "camera.html"):
+            seen = drive(self.site, page, [{"do": "start"}, {"do": "level", "ms": 2500}])
+            self.assertCleanPage(seen)
+            self.assertIn(seen["stdout"], (STARTUP + LEVEL_ONE_WITH_FILES, STARTUP_NO_SOUND + LEVEL_ONE_WITH_FILES),
+                          page)
+            self.assertTrue(seen["stdout"].startswith(STARTUP), page + ": no sound in the page")
+            self.assertGreater(seen["results"][1], 0.01, page + ": the music is not heard")
+            # The camera program without a camera (the page has none yet):
+            # said once, and it plays on.
+            self.assertEqual(seen["stderr"], "" if page == "mouse.html" else
+                             "no camera could be opened (camera 0): the game goes on without the candle\n", page)
+
+    def test_escape_ends_the_game_and_the_page_offers_to_play_again(self):
+        seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "key", "key": "Escape", "ms": 300},
+                                               {"do": "ended"}])
+        self.assertCleanPage(seen)
+        self.assertRegex(seen["button"] or "", "play again")
+
+
+class Storage(PageTest):
+    def test_the_music_muted_with_m_stays_muted_after_a_reload(self):
+        seen = drive(self.site, "mouse.html", [
+            {"do": "start"}, {"do": "key", "key": "m", "ms": 300}, {"do": "wait", "ms": 2500},
+            {"do": "read", "path": SETTINGS}, {"do": "reload"}, {"do": "start"}, {"do": "read", "path": SETTINGS},
+            {"do": "level", "ms": 1500}])
+        self.assertCleanPage(seen)
+        before, after, loudest = seen["results"][3], seen["results"][6], seen["results"][7]
+        self.assertIsNotNone(before, "no settings file was written")
+        self.assertRegex(before, r"(?m)^mute\s*=\s*yes")
+        self.assertEqual(after, before)
+        self.assertLess(loudest, 0.01, "the music plays after the reload")
+
+
+class Recording(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_game_recorded_in_the_page_holds_the_pointer_and_its_shots_are_the_linux_replays_views(self):
+        record = "/home/web_user/played.glr"
+        # In a window the canvas is the frame at one whole scale: its pixel
+        # x is the game's x * scale / 4 (the game's pointer is in 640x480).
+        seen = drive(self.site, "mouse.html?window&record=" + record, [
+            {"do": "start"}, {"do": "move", "x": 100, "y": 100}, {"do": "wait", "ms": 500},
+            {"do": "move", "x": 300, "y": 250}, {"do": "wait", "ms": 500},
+            {"do": "key", "key": "s", "ms": 400}, {"do": "move", "x": 420, "y": 180}, {"do": "wait", "ms": 500},
+            {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
+            {"do": "bytes", "path": record}, {"do": "folder", "path": SHOTS},
+            {"do": "eval", "code": "[canvas.width, canvas.height]"}])
+        self.assertCleanPage(seen)
+        played, shots, size = seen["results"][10], seen["results"][11], seen["results"][12]
+        self.assertIsNotNone(played, seen["stderr"])
+        path = os.path.join(self.work, "played.glr")
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(played))
+        scale = size[0] // 160
+        self.assertEqual(size, [160 * scale, 120 * scale])
+        pointer = replays.read_pointer_path(path)
+        self.assertIn((420 * 4 // scale, 180 * 4 // scale, 0), pointer)
+        self.assertIn((300 * 4 // scale, 250 * 4 // scale, 0), pointer)
+
+        # The shots, against the Linux build's replay of the recording.
+        self.assertTrue(shots, seen["stderr"])
+        folder = os.path.join(self.work, "sss")
+        os.mkdir(folder)
+        for name, data in shots.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(base64.b64decode(data))
+        frames = os.path.join(self.work, "frames")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
+                               "--timedemo", "--frames", frames], env=env, capture_output=True, timeout=DEADLINE * 3)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        _, passes = replays.read_replay(path)
+        self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
+
+
+class GoldenInChromium(PageTest):
+    def test_the_golden_routes_timedemo_in_the_page_gives_the_linux_frames(self):
+        routes = sorted(n[:-4] for n in os.listdir(GOLDEN) if n.endswith(".glr"))
+        for route in routes:
+            with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
+                data = base64.b64encode(f.read()).decode()
+            with open(os.path.join(GOLDEN, route + ".hashes")) as f:
+                golden = re.search(r"(\d+) passes, (\d+) ticks, frames ([0-9a-f]{16})", f.readline()).groups()
+            seen = drive(self.site, "mouse.html?replay=/route.glr&timedemo",
+                         [{"do": "write", "path": "/route.glr", "base64": data}, {"do": "start"}, {"do": "ended"}])
+            self.assertCleanPage(seen)
+            match = re.search(r"timedemo /route.glr: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})",
+                              seen["stderr"])
+            self.assertIsNotNone(match, seen["stderr"])
+            self.assertEqual(match.groups(), golden, route)
+
+
+if __name__ == "__main__":
+    unittest.main()
