@@ -10,6 +10,21 @@ capture_opening open_capture(int index, const char *source, const std::string &n
     return source && *source ? CAPTURE_SERIES : CAPTURE_NONE;
 }
 
+// The browser build reads numbered BMP series only.
+bool capture_reads_other_pictures() { return false; }
+
+bool decode_other_picture(const std::vector<unsigned char> &file, int largest_side, std::vector<unsigned char> *bgr,
+                          int *w, int *h, std::string *why)
+{
+    (void)file;
+    (void)largest_side;
+    (void)bgr;
+    (void)w;
+    (void)h;
+    why->clear();
+    return false;
+}
+
 void close_capture() {}
 
 void capture_thread_begins() {}

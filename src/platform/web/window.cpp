@@ -20,3 +20,10 @@ void wait_for_retrace()
     vsync();
     run_side_work();
 }
+
+// A page's canvas is never lost under a running game.
+void end_when_display_lost(void (*last_words)(), int status)
+{
+    (void)last_words;
+    (void)status;
+}
