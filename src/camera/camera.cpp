@@ -35,22 +35,19 @@
 #include "base/console.h"
 #include "platform/capture.h"
 #include "platform/process.h"
+#include "platform/side_work.h"
 #include "camera/grabber.h"
 #include "camera/picture_series.h"
 
 // A file source is read at the pace the camera is asked for.
 static const std::chrono::microseconds file_picture_period(1000000 / 15);
 
-// A camera that has failed to deliver for this long has lost its picture:
-// the finder then sees none (the flame goes dark) instead of a frozen one.
-static const std::chrono::milliseconds camera_failure_limit(1000);
-
 // Pause between two failed reads, so that a dead camera does not spin.
 static const std::chrono::milliseconds camera_retry_pause(100);
 
 // Owned by the main thread (setup and release only).
-static int camera_index = 0;                // the webcam to open
-static std::string chosen_source;           // replaces the environment's when set
+static int camera_index = 0;       // the webcam to open
+static std::string chosen_source;  // replaces the environment's when set
 static bool source_chosen = false;
 static std::thread grabber;
 static bool release_registered = false;
@@ -92,15 +89,19 @@ static bool grabber_told_to_stop();
 // back from its read long after).
 static void publish_picture(const unsigned char *data)
 {
-    if (grabber_told_to_stop())
-        return;
+    if (!grabber_told_to_stop())
+        hand_over_picture(data);
+}
+
+void hand_over_picture(const unsigned char *data)
+{
     std::lock_guard<std::mutex> hold(newest_lock);
     std::memcpy(newest, data, CAMERA_BYTES);
     newest_present = true;
     newest_serial++;
 }
 
-static void drop_picture()
+void drop_picture()
 {
     std::lock_guard<std::mutex> hold(newest_lock);
     if (!newest_present)
@@ -117,8 +118,7 @@ static thread_local unsigned long my_number = 0;
 static bool told_to_stop_locked() { return grabber_stop || my_number != grabber_number; }
 
 // Waits until the deadline; false when the grabber is told to stop.
-template <typename Deadline>
-static bool rest_until(Deadline deadline)
+template <typename Deadline> static bool rest_until(Deadline deadline)
 {
     std::unique_lock<std::mutex> hold(wake_lock);
     return !wake.wait_until(hold, deadline, told_to_stop_locked);
@@ -130,11 +130,10 @@ static bool grabber_told_to_stop()
     return told_to_stop_locked();
 }
 
-static void say_no_pictures(const std::string &name)
+void say_no_pictures(const std::string &name)
 {
     if (!said_no_pictures.exchange(true))
-        std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n",
-                     name.c_str());
+        std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n", name.c_str());
 }
 
 namespace {
@@ -172,14 +171,19 @@ static const unsigned char *read_picture(fitted_reader read)
     }
 }
 
-// The end of a file is a camera that goes on seeing the same scene: its last
-// picture stays, so the pointer stays put, until the grabber is told to stop.
-static void keep_last_file_picture(bool delivered, const std::string &name)
+void say_source_ended(bool delivered, const std::string &name)
 {
     if (!delivered)
         say_no_pictures(name);
     else
         std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n", name.c_str());
+}
+
+// The end of a file is a camera that goes on seeing the same scene: its last
+// picture stays, so the pointer stays put, until the grabber is told to stop.
+static void keep_last_file_picture(bool delivered, const std::string &name)
+{
+    say_source_ended(delivered, name);
     std::unique_lock<std::mutex> hold(wake_lock);
     wake.wait(hold, told_to_stop_locked);
 }
@@ -235,6 +239,7 @@ static void grab_pictures(fitted_reader read, int from_file, std::string name, u
 
 void stop_picture_grabber()
 {
+    stop_polled_grabber();
     if (!grabber.joinable())
         return;
     std::unique_lock<std::mutex> hold(wake_lock);
@@ -272,6 +277,10 @@ void start_fitted_grabber(fitted_reader read, int from_file, const char *name)
         release_registered = true;
     }
     grabber_name = name ? name : "camera";
+    if (!side_work_has_thread()) {
+        start_polled_grabber(read, from_file, grabber_name);
+        return;
+    }
     std::lock_guard<std::mutex> hold(wake_lock);
     const unsigned long number = ++grabber_number;
     grabber_ended = false;
@@ -361,10 +370,7 @@ static bool take_newest_picture()
     return frame_present;
 }
 
-const unsigned char *take_camera_picture()
-{
-    return take_newest_picture() ? frame : nullptr;
-}
+const unsigned char *take_camera_picture() { return take_newest_picture() ? frame : nullptr; }
 
 void find_candle()
 {
@@ -386,13 +392,13 @@ void find_candle()
 enum { SUMS = 766, BLOCK_PIXELS = 16 };
 
 struct finder_tables {
-    bool candle[SUMS];     // b above 200
-    bool shown[SUMS];      // v above 100: previewed
-    float v[SUMS];         // the cube brightness
-    float half_a[SUMS];    // (v / 255) * 0.5, what brighten adds
-    float channel[256];    // c / 255
-    int least_sum;         // the least sum that is a candle pixel or previewed
-    int least_channel;     // a pixel below this in every channel cannot reach it
+    bool candle[SUMS];   // b above 200
+    bool shown[SUMS];    // v above 100: previewed
+    float v[SUMS];       // the cube brightness
+    float half_a[SUMS];  // (v / 255) * 0.5, what brighten adds
+    float channel[256];  // c / 255
+    int least_sum;       // the least sum that is a candle pixel or previewed
+    int least_channel;   // a pixel below this in every channel cannot reach it
 };
 
 static const finder_tables &tables()
