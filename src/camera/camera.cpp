@@ -46,8 +46,8 @@ static const std::chrono::microseconds file_picture_period(1000000 / 15);
 static const std::chrono::milliseconds camera_retry_pause(100);
 
 // Owned by the main thread (setup and release only).
-static int camera_index = 0;       // the webcam to open
-static std::string chosen_source;  // replaces the environment's when set
+static int camera_index = 0;                // the webcam to open
+static std::string chosen_source;           // replaces the environment's when set
 static bool source_chosen = false;
 static std::thread grabber;
 static bool release_registered = false;
@@ -118,7 +118,8 @@ static thread_local unsigned long my_number = 0;
 static bool told_to_stop_locked() { return grabber_stop || my_number != grabber_number; }
 
 // Waits until the deadline; false when the grabber is told to stop.
-template <typename Deadline> static bool rest_until(Deadline deadline)
+template <typename Deadline>
+static bool rest_until(Deadline deadline)
 {
     std::unique_lock<std::mutex> hold(wake_lock);
     return !wake.wait_until(hold, deadline, told_to_stop_locked);
@@ -133,7 +134,8 @@ static bool grabber_told_to_stop()
 void say_no_pictures(const std::string &name)
 {
     if (!said_no_pictures.exchange(true))
-        std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n", name.c_str());
+        std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n",
+                     name.c_str());
 }
 
 namespace {
@@ -370,7 +372,10 @@ static bool take_newest_picture()
     return frame_present;
 }
 
-const unsigned char *take_camera_picture() { return take_newest_picture() ? frame : nullptr; }
+const unsigned char *take_camera_picture()
+{
+    return take_newest_picture() ? frame : nullptr;
+}
 
 void find_candle()
 {
@@ -392,13 +397,13 @@ void find_candle()
 enum { SUMS = 766, BLOCK_PIXELS = 16 };
 
 struct finder_tables {
-    bool candle[SUMS];   // b above 200
-    bool shown[SUMS];    // v above 100: previewed
-    float v[SUMS];       // the cube brightness
-    float half_a[SUMS];  // (v / 255) * 0.5, what brighten adds
-    float channel[256];  // c / 255
-    int least_sum;       // the least sum that is a candle pixel or previewed
-    int least_channel;   // a pixel below this in every channel cannot reach it
+    bool candle[SUMS];     // b above 200
+    bool shown[SUMS];      // v above 100: previewed
+    float v[SUMS];         // the cube brightness
+    float half_a[SUMS];    // (v / 255) * 0.5, what brighten adds
+    float channel[256];    // c / 255
+    int least_sum;         // the least sum that is a candle pixel or previewed
+    int least_channel;     // a pixel below this in every channel cannot reach it
 };
 
 static const finder_tables &tables()

@@ -9,7 +9,7 @@
 
 var glowCamera = {
   state: 0,        // 0 asked, not answered; 1 open with a picture; 2 not opened
-  reason: "",      // why it did not open
+  reason: "",      // why it did not open (none for no camera at all)
   unapplied: "",   // the settings its track did not take, in words
   video: null,
   stream: null,
@@ -35,7 +35,12 @@ var glowCamera = {
     }).then(function () {
       return camera.play();
     }).catch(function (error) {
-      camera.refuse(error && error.name ? error.name + ": " + error.message : String(error));
+      // No camera at all is said as the desktop says it, in the game's
+      // words alone; any other reason (a refusal) in the browser's.
+      if (error && error.name === "NotFoundError")
+        camera.refuse("");
+      else
+        camera.refuse(error && error.name ? error.name + ": " + error.message : String(error));
     });
   },
 

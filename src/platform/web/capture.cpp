@@ -24,7 +24,7 @@ static const int answer_limit_ms = 60000;
 
 // The page's camera: 1 asked for, 0 no page camera here.
 EM_JS(int, web_camera_ask, (int w, int h, int fps, int brightness, int contrast, int hue, int saturation), {
-    if (typeof glowCamera == = "undefined")
+    if (typeof glowCamera == "undefined")
         return 0;
     glowCamera.open(w, h, fps, {brightness : brightness, contrast : contrast, hue : hue, saturation : saturation});
     return 1;
@@ -53,7 +53,7 @@ EM_JS(int, web_camera_take, (unsigned char *bgr), {
 });
 
 EM_JS(void, web_camera_close, (), {
-    if (typeof glowCamera != = "undefined")
+    if (typeof glowCamera != "undefined")
         glowCamera.close();
 });
 
@@ -89,8 +89,11 @@ capture_opening open_capture(int index, const char *source, const std::string &n
             std::fprintf(stderr, "%s: the browser gave no answer to the request for it within %d s\n", name.c_str(),
                          answer_limit_ms / 1000);
         else {
+            // No camera at all has no words of the browser's: the game's own
+            // line says it.
             web_camera_words(0, words, sizeof words);
-            std::fprintf(stderr, "%s: the browser did not open it (%s)\n", name.c_str(), printable(words).c_str());
+            if (*words)
+                std::fprintf(stderr, "%s: the browser did not open it (%s)\n", name.c_str(), printable(words).c_str());
         }
         web_camera_close();
         return CAPTURE_NONE;
