@@ -15,12 +15,14 @@
 // P} (the same in base64), {"do": "folder", "path": P} (every file of a
 // folder, {name: base64}, or null), {"do": "write", "path": P, "base64":
 // B}, {"do": "eval", "code": C} (an expression's value), {"do": "reload"},
-// {"do": "panels"}.
+// {"do": "panels"}.  A fourth argument, a JSON list, adds to Chromium's
+// command line (its fake camera).
 "use strict";
 
 const { chromium } = require(process.argv[2]);
 const url = process.argv[3];
 const steps = JSON.parse(process.argv[4]);
+const browserArgs = JSON.parse(process.argv[5] || "[]");
 
 // A tap between every sound and the output: an AnalyserNode per context.
 function tapSound() {
@@ -69,7 +71,7 @@ async function panels(page) {
 (async () => {
   const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"].concat(browserArgs),
   });
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const origin = new URL(url).origin;
