@@ -14,6 +14,13 @@
 // are scaled to it).
 enum { CAMERA_W = 160, CAMERA_H = 120, CAMERA_BYTES = CAMERA_W * CAMERA_H * 3 };
 
+// What a camera is asked for besides the size: pictures per second, and its
+// brightness, contrast, hue and saturation in the camera driver's own units
+// (each system sets those its camera takes, in this order).
+enum { CAMERA_RATE = 15 };
+enum camera_setting { CAMERA_BRIGHTNESS, CAMERA_CONTRAST, CAMERA_HUE, CAMERA_SATURATION, CAMERA_SETTINGS };
+constexpr int CAMERA_SETTING_VALUES[CAMERA_SETTINGS] = {-10, 20, 6, 80};
+
 // The source's next picture: 160x120 pixels of 3 bytes (blue, green, red),
 // rows back to back, top row first; null when none came.  Valid until the
 // next call.  Runs on the grabber thread only; a reader that throws has

@@ -31,7 +31,13 @@
 // height, pictures per second, brightness, contrast, hue, saturation (OpenCV
 // property numbers).  A camera that cannot take one keeps its own.
 static const int camera_settings[7][2] = {
-    {3, 160}, {4, 120}, {5, 15}, {10, -10}, {11, 20}, {13, 6}, {12, 80},
+    {3, CAMERA_W},
+    {4, CAMERA_H},
+    {5, CAMERA_RATE},
+    {10, CAMERA_SETTING_VALUES[CAMERA_BRIGHTNESS]},
+    {11, CAMERA_SETTING_VALUES[CAMERA_CONTRAST]},
+    {13, CAMERA_SETTING_VALUES[CAMERA_HUE]},
+    {12, CAMERA_SETTING_VALUES[CAMERA_SATURATION]},
 };
 
 // Owned by the main thread (open and close only).

@@ -13,11 +13,6 @@
 
 #include "base/console.h"
 
-// The game's brightness, contrast, hue and saturation, the same values the
-// other systems give their cameras; the page applies those the browser's
-// camera track takes.
-static const int camera_settings[4] = {-10, 20, 6, 80};
-
 // How long the game waits for the player (or the browser) to answer the
 // request for the camera before it goes on without it.
 static const int answer_limit_ms = 60000;
@@ -79,8 +74,9 @@ capture_opening open_capture(int index, const char *source, const std::string &n
     (void)index;
     if (source && *source)
         return CAPTURE_SERIES;
-    if (!web_camera_ask(CAMERA_W, CAMERA_H, 15, camera_settings[0], camera_settings[1], camera_settings[2],
-                        camera_settings[3]))
+    if (!web_camera_ask(CAMERA_W, CAMERA_H, CAMERA_RATE, CAMERA_SETTING_VALUES[CAMERA_BRIGHTNESS],
+                        CAMERA_SETTING_VALUES[CAMERA_CONTRAST], CAMERA_SETTING_VALUES[CAMERA_HUE],
+                        CAMERA_SETTING_VALUES[CAMERA_SATURATION]))
         return CAPTURE_NONE;
     char words[256];
     const int state = wait_for_answer();

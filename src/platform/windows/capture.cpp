@@ -30,15 +30,14 @@
 namespace {
 
 // What the camera is asked for; a camera that cannot take one keeps its own.
-const UINT32 WANTED_W = CAMERA_W, WANTED_H = CAMERA_H, WANTED_RATE = 15;
+const UINT32 WANTED_W = CAMERA_W, WANTED_H = CAMERA_H, WANTED_RATE = CAMERA_RATE;
 
-// Brightness, contrast, hue and saturation, set in this order (the same
-// numbers the Linux build gives the camera's driver).
+// Brightness, contrast, hue and saturation, set in this order.
 const long picture_settings[4][2] = {
-    {VideoProcAmp_Brightness, -10},
-    {VideoProcAmp_Contrast, 20},
-    {VideoProcAmp_Hue, 6},
-    {VideoProcAmp_Saturation, 80},
+    {VideoProcAmp_Brightness, CAMERA_SETTING_VALUES[CAMERA_BRIGHTNESS]},
+    {VideoProcAmp_Contrast, CAMERA_SETTING_VALUES[CAMERA_CONTRAST]},
+    {VideoProcAmp_Hue, CAMERA_SETTING_VALUES[CAMERA_HUE]},
+    {VideoProcAmp_Saturation, CAMERA_SETTING_VALUES[CAMERA_SATURATION]},
 };
 
 // A camera's first reads may bring no picture (a gap in its stream): this
