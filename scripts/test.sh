@@ -23,3 +23,9 @@ sh scripts/fuzz.sh 30
 # on Xvfb (the golden routes' frames, screenshots against the Linux
 # replays, level 1's music).
 sh scripts/windows.sh --test
+
+# The browser: both programs built as WebAssembly in ./build-web, the
+# golden routes played in node and in the page in Chromium (headless, the
+# pages served from 127.0.0.1 only) against the Linux frames, and the
+# page's start, sound, storage, recording and camera.
+sh scripts/web.sh --test
