@@ -1,6 +1,8 @@
 // Vector lanes for the lit pictures and the text strips: GCC's vector types
 // of 4, 8 and 16 floats or integers, and the few operations on them that the
-// vector extensions do not spell themselves.  Private to src/lit and src/text.
+// vector extensions do not spell themselves: in x86 instructions (SSE2, AVX,
+// AVX-512), in WebAssembly's 128-bit SIMD (4 lanes, the browser build with
+// -msimd128), else in plain code lane by lane.  Private to src/lit and src/text.
 //
 // Every lane does exactly the 32-bit operation the scalar formula does: IEEE
 // multiplication, addition, division and square root give the same bits in
@@ -29,6 +31,11 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LANES_X86 1
+#elif defined(__wasm_simd128__) && !defined(LANES_PLAIN)
+// LANES_PLAIN keeps the plain code of every operation where WebAssembly's
+// instructions are there (cmake/wasm-lit: its tests and its cost).
+#include <wasm_simd128.h>
+#define LANES_WASM 1
 #endif
 
 #include "lit/clamp_unit.h"
@@ -108,8 +115,7 @@ __attribute__((target("avx"))) static inline bool any_both_set_lanes(const v8u &
     return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(lo, hi))) != 0xF ||
            _mm_movemask_ps(_mm_castsi128_ps(lo)) != 0xF;
 }
-__attribute__((target("avx"))) static inline void mask_transparent_lanes(const v8u &height, uint32_t mask,
-                                                                         v8u &colour)
+__attribute__((target("avx"))) static inline void mask_transparent_lanes(const v8u &height, uint32_t mask, v8u &colour)
 {
     __m256i h = (__m256i)height, c = (__m256i)colour;
     __m128i m = _mm_set1_epi32((int)mask);
@@ -131,10 +137,28 @@ __attribute__((target("avx512f"))) static inline bool any_both_set_lanes(const v
     return _mm512_mask_test_epi32_mask(x_set, (__m512i)y, (__m512i)y) != 0;
 }
 __attribute__((target("avx512f"))) static inline void mask_transparent_lanes(const v16u &height, uint32_t mask,
-                                                                              v16u &colour)
+                                                                             v16u &colour)
 {
     __mmask16 transparent = _mm512_testn_epi32_mask((__m512i)height, (__m512i)height);
     colour = (v16u)_mm512_mask_mov_epi32((__m512i)colour, transparent, _mm512_set1_epi32((int)mask));
+}
+#elif defined(LANES_WASM)
+// pmax(0, t) is 0 < t ? t : 0 and pmin(1, t) is t < 1 ? t : 1, clamp_unit's
+// very comparisons (f32x4.max and min would give NaN for a NaN and -0 for -0).
+static inline void clamp_lanes(v4f &t)
+{
+    t = (v4f)wasm_f32x4_pmin(wasm_f32x4_splat(1.0f), wasm_f32x4_pmax(wasm_f32x4_splat(0.0f), (v128_t)t));
+}
+static inline void sqrt_lanes(v4f &t) { t = (v4f)wasm_f32x4_sqrt((v128_t)t); }
+static inline bool any_both_set_lanes(const v4u &x, const v4u &y)
+{
+    const v128_t zero = wasm_i32x4_splat(0);
+    return wasm_v128_any_true(wasm_v128_and(wasm_i32x4_ne((v128_t)x, zero), wasm_i32x4_ne((v128_t)y, zero)));
+}
+static inline void mask_transparent_lanes(const v4u &height, uint32_t mask, v4u &colour)
+{
+    const v128_t transparent = wasm_i32x4_eq((v128_t)height, wasm_i32x4_splat(0));
+    colour = (v4u)wasm_v128_bitselect(wasm_i32x4_splat((int32_t)mask), (v128_t)colour, transparent);
 }
 #else
 static inline void clamp_lanes(v4f &t)
@@ -168,6 +192,8 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
     v4i bits = ((v4i)a | (v4i)b) << 1;  // drop the sign bits
 #ifdef LANES_X86
     return _mm_movemask_ps((__m128)(bits == v4i{0, 0, 0, 0})) == 15;
+#elif defined(LANES_WASM)
+    return !wasm_v128_any_true((v128_t)bits);
 #else
     return (bits[0] | bits[1] | bits[2] | bits[3]) == 0;
 #endif
@@ -175,8 +201,10 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
 
 // shuffle_lanes(a, b, index): lane k of the result is lane index[k] of a and
 // b taken as one vector of 2W lanes.  GCC's __builtin_shuffle itself; clang
-// (the fuzz build, scripts/fuzz.sh) has only a form with constant indices,
-// so there it is spelt out lane by lane, with the same result.
+// (the fuzz build, scripts/fuzz.sh, and Emscripten) has only a form with
+// constant indices, so there it is spelt out lane by lane, with the same
+// result; in WebAssembly, 4 lanes are two byte swizzles (a byte index of 16
+// or more gives 0): bytes 4i .. 4i + 3 of a for i below 4, of b above.
 #if defined(__clang__)
 // Wide vectors returned by a function built without AVX would change the
 // calling convention; every use is inlined into its path's own function.
@@ -184,6 +212,15 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
 template <class V, class I> static inline V shuffle_lanes(const V &a, const V &b, const I &index)
 {
     constexpr int W = (int)(sizeof(V) / sizeof(a[0]));
+#ifdef LANES_WASM
+    if constexpr (W == 4) {
+        const v128_t lane = wasm_v128_and((v128_t)index, wasm_i32x4_splat(2 * W - 1));
+        const v128_t bytes =
+            wasm_i32x4_add(wasm_i32x4_mul(lane, wasm_i32x4_splat(0x04040404)), wasm_i32x4_splat(0x03020100));
+        return (V)wasm_v128_or(wasm_i8x16_swizzle((v128_t)a, bytes),
+                               wasm_i8x16_swizzle((v128_t)b, wasm_i8x16_sub(bytes, wasm_i8x16_splat(16))));
+    }
+#endif
     V out = a;
     for (int k = 0; k < W; k++) {
         const int i = (int)index[k] & (2 * W - 1);
