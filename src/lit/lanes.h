@@ -64,8 +64,19 @@ typedef lanes<16>::u v16u;
 // fill_lanes is a loop on purpose: spelt {s, s, ...}, the 16-lane path
 // broadcast such values afresh at every use and ran a quarter slower
 // (measured); where the width is fixed, {s, s, s, s} is plain enough.
+//
+// LANES_UNROLL before a loop over the lanes of a vector unrolls it whole in
+// WebAssembly, where clang otherwise keeps it a loop of lane-by-lane stores
+// through memory (fill_lanes alone doubled the lighting's time there,
+// measured); GCC unrolls such loops by itself.
+#ifdef LANES_WASM
+#define LANES_UNROLL _Pragma("clang loop unroll(full)")
+#else
+#define LANES_UNROLL
+#endif
 template <class V, class S> static inline void fill_lanes(V &v, S s)
 {
+    LANES_UNROLL
     for (unsigned k = 0; k < sizeof v / sizeof s; k++)
         v[k] = s;
 }
