@@ -84,14 +84,16 @@ if $timing; then
     build/bench/lit/lit_timing --data="$data" >"$out/native.txt"
     run lanes lit_timing.js --data="$data" >"$out/lanes.txt"
     run plain lit_timing.js --data="$data" >"$out/plain.txt"
-    # VIEW WIDTH MICROSECONDS, each against the native SSE2 time of its view.
+    # VIEW WIDTH MICROSECONDS, each against the native SSE2 time of its view
+    # (lighting_path_name calls the 4-lane path SSE2 everywhere; in node it
+    # is shown as 4 lanes).
     awk '
-        FILENAME ~ /native/ && $2 == "SSE2" { native[$1] = $3 }
-        FILENAME ~ /native/ { next }
+        FILENAME ~ /native/ { if ($2 == "SSE2") native[$1] = $3; next }
         { kind = FILENAME ~ /lanes/ ? "node, SIMD lanes" : "node, plain lanes"
-          row[++n] = sprintf("%-22s %-18s %-9s %9.1f us", $1, kind, $2, $3); view[n] = $1; us[n] = $3 }
+          width = $2 == "SSE2" ? "4 lanes" : $2
+          row[++n] = sprintf("%-22s %-18s %-9s %9.1f us", $1, kind, width, $3); view[n] = $1; us[n] = $3 }
         END {
             for (v in native) printf "%-22s %-18s %-9s %9.1f us\n", v, "native", "SSE2", native[v]
             for (i = 1; i <= n; i++) printf "%s  %5.2fx native SSE2\n", row[i], us[i] / native[view[i]]
-        }' "$out/native.txt" "$out/lanes.txt" "$out/plain.txt"
+        }' "$out/native.txt" "$out/lanes.txt" "$out/plain.txt" | sort -s -k1,1
 fi
