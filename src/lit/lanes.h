@@ -1,15 +1,14 @@
 // Vector lanes for the lit pictures and the text strips: GCC's vector types
 // of 4, 8 and 16 floats or integers, and the few operations on them that the
-// vector extensions do not spell themselves: in x86 instructions (SSE2, AVX,
-// AVX-512), in WebAssembly's 128-bit SIMD (4 lanes, the browser build with
-// -msimd128), else in plain code lane by lane.  Private to src/lit and src/text.
+// vector extensions do not spell themselves.  Private to src/lit and src/text.
 //
 // Every lane does exactly the 32-bit operation the scalar formula does: IEEE
 // multiplication, addition, division and square root give the same bits in
 // vector form, the float to int conversion truncates as a C cast, and
 // -ffp-contract=off keeps multiply and add apart (no target here enables
 // FMA).  Wider widths are used only inside functions built for them (target
-// attributes), chosen at run time.
+// attributes), chosen at run time.  In WebAssembly (built with -msimd128)
+// the 4 lanes are its SIMD, with the same results.
 //
 // The vocabulary:
 //   lanes<W>::f, ::i, ::u   W floats, signed and unsigned 32-bit integers;
@@ -31,9 +30,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define LANES_X86 1
-#elif defined(__wasm_simd128__) && !defined(LANES_PLAIN)
-// LANES_PLAIN keeps the plain code of every operation where WebAssembly's
-// instructions are there (cmake/wasm-lit: its tests and its cost).
+#elif defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 #define LANES_WASM 1
 #endif
@@ -126,7 +123,8 @@ __attribute__((target("avx"))) static inline bool any_both_set_lanes(const v8u &
     return _mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(lo, hi))) != 0xF ||
            _mm_movemask_ps(_mm_castsi128_ps(lo)) != 0xF;
 }
-__attribute__((target("avx"))) static inline void mask_transparent_lanes(const v8u &height, uint32_t mask, v8u &colour)
+__attribute__((target("avx"))) static inline void mask_transparent_lanes(const v8u &height, uint32_t mask,
+                                                                         v8u &colour)
 {
     __m256i h = (__m256i)height, c = (__m256i)colour;
     __m128i m = _mm_set1_epi32((int)mask);
@@ -148,14 +146,14 @@ __attribute__((target("avx512f"))) static inline bool any_both_set_lanes(const v
     return _mm512_mask_test_epi32_mask(x_set, (__m512i)y, (__m512i)y) != 0;
 }
 __attribute__((target("avx512f"))) static inline void mask_transparent_lanes(const v16u &height, uint32_t mask,
-                                                                             v16u &colour)
+                                                                              v16u &colour)
 {
     __mmask16 transparent = _mm512_testn_epi32_mask((__m512i)height, (__m512i)height);
     colour = (v16u)_mm512_mask_mov_epi32((__m512i)colour, transparent, _mm512_set1_epi32((int)mask));
 }
 #elif defined(LANES_WASM)
-// pmax(0, t) is 0 < t ? t : 0 and pmin(1, t) is t < 1 ? t : 1, clamp_unit's
-// very comparisons (f32x4.max and min would give NaN for a NaN and -0 for -0).
+// WebAssembly SIMD: pmax(0, t) is t > 0 ? t : 0 and pmin(1, t) is t < 1 ?
+// t : 1, as SSE's max and min are (a NaN and -0 give 0).
 static inline void clamp_lanes(v4f &t)
 {
     t = (v4f)wasm_f32x4_pmin(wasm_f32x4_splat(1.0f), wasm_f32x4_pmax(wasm_f32x4_splat(0.0f), (v128_t)t));
