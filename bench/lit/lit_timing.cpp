@@ -6,8 +6,9 @@
 //
 //   lit_timing [--data=FOLDER] [--repetitions=N]
 //
-// Each view and width is rendered in batches of about 50 ms, N times (5),
-// and the least time per render is printed, one line each:
+// Each view and width is rendered for 0.3 s, then in batches of about
+// 50 ms, N times (5), and the least time per render is printed, one line
+// each:
 //   VIEW WIDTH MICROSECONDS
 #include "state/state.h"
 #include "lit/light.h"
@@ -43,11 +44,13 @@ static double least_render_us(const level_case &c, int path, int repetitions)
         else
             reference_render_hdr(c.image);
     };
-    render();  // the direction table filled, the caches warm
-    int batch = 1;
-    for (double t0 = seconds_now(); seconds_now() - t0 < 0.05; batch *= 2)
-        for (int i = 0; i < batch; i++)
-            render();
+    // A third of a second of renders first: the direction table filled, the
+    // caches warm, and in node the code compiled by the optimising tier
+    // (the baseline tier's code runs at first).  A batch is about 50 ms.
+    int warm = 0;
+    for (const double t0 = seconds_now(); seconds_now() - t0 < 0.3; warm++)
+        render();
+    const int batch = warm / 6 > 1 ? warm / 6 : 1;
     double least = 1e30;
     for (int r = 0; r < repetitions; r++) {
         const double t0 = seconds_now();
