@@ -61,8 +61,19 @@ typedef lanes<16>::u v16u;
 // fill_lanes is a loop on purpose: spelt {s, s, ...}, the 16-lane path
 // broadcast such values afresh at every use and ran a quarter slower
 // (measured); where the width is fixed, {s, s, s, s} is plain enough.
+//
+// LANES_UNROLL before a loop over the lanes of a vector unrolls it whole in
+// WebAssembly, where clang otherwise keeps it a loop of lane-by-lane stores
+// through memory (fill_lanes alone doubled the lighting's time there,
+// measured); GCC unrolls such loops by itself.
+#ifdef LANES_WASM
+#define LANES_UNROLL _Pragma("clang loop unroll(full)")
+#else
+#define LANES_UNROLL
+#endif
 template <class V, class S> static inline void fill_lanes(V &v, S s)
 {
+    LANES_UNROLL
     for (unsigned k = 0; k < sizeof v / sizeof s; k++)
         v[k] = s;
 }
@@ -199,8 +210,10 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
 
 // shuffle_lanes(a, b, index): lane k of the result is lane index[k] of a and
 // b taken as one vector of 2W lanes.  GCC's __builtin_shuffle itself; clang
-// (the fuzz build, scripts/fuzz.sh) has only a form with constant indices,
-// so there it is spelt out lane by lane, with the same result.
+// (the fuzz build, scripts/fuzz.sh, and Emscripten) has only a form with
+// constant indices, so there it is spelt out lane by lane, with the same
+// result; in WebAssembly, 4 lanes are two byte swizzles (a byte index of 16
+// or more gives 0): bytes 4i .. 4i + 3 of a for i below 4, of b above.
 #if defined(__clang__)
 // Wide vectors returned by a function built without AVX would change the
 // calling convention; every use is inlined into its path's own function.
@@ -208,6 +221,15 @@ static inline bool all_zero_lanes(const v4f &a, const v4f &b)
 template <class V, class I> static inline V shuffle_lanes(const V &a, const V &b, const I &index)
 {
     constexpr int W = (int)(sizeof(V) / sizeof(a[0]));
+#ifdef LANES_WASM
+    if constexpr (W == 4) {
+        const v128_t lane = wasm_v128_and((v128_t)index, wasm_i32x4_splat(2 * W - 1));
+        const v128_t bytes =
+            wasm_i32x4_add(wasm_i32x4_mul(lane, wasm_i32x4_splat(0x04040404)), wasm_i32x4_splat(0x03020100));
+        return (V)wasm_v128_or(wasm_i8x16_swizzle((v128_t)a, bytes),
+                               wasm_i8x16_swizzle((v128_t)b, wasm_i8x16_sub(bytes, wasm_i8x16_splat(16))));
+    }
+#endif
     V out = a;
     for (int k = 0; k < W; k++) {
         const int i = (int)index[k] & (2 * W - 1);

@@ -18,6 +18,7 @@ LANES_INLINE void formula_term(float dx, int dy0, float strength, int r0, const 
     typedef typename lanes<W>::f V;
     typedef typename lanes<W>::i I;
     I lane;
+    LANES_UNROLL
     for (int k = 0; k < W; k++)
         lane[k] = k;
     V fdx;

@@ -111,6 +111,7 @@ LANES_INLINE void sort_blocks(const texel *pixels, const normal *normals, int ro
     typedef typename lanes<W>::i I;
     typedef typename lanes<W>::u U;
     I even, odd;
+    LANES_UNROLL
     for (int k = 0; k < W; k++) {
         even[k] = 2 * k;
         odd[k] = 2 * k + 1;
