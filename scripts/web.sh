@@ -34,7 +34,8 @@
 #     the targets named;
 #  4. with --test: playwright-core from npm into build-web/node (once), then
 #     ctest in build-web (tests/web: the programs in node, the site in
-#     Chromium).
+#     Chromium), and the lighting's WebAssembly lanes against the plain
+#     reference in node (scripts/web-lit-check.sh).
 # --serve serves build-web/site (built first) on 127.0.0.1 only, at PORT
 # (8028 unless told), and prints the address; Ctrl+C ends it.
 set -e
@@ -226,5 +227,7 @@ if $run_tests; then
         npm install --no-audit --no-fund --prefix "$out/node" playwright-core@$PLAYWRIGHT_VERSION >&2
     fi
     (cd "$out" && ctest --output-on-failure -j "$jobs")
+    # The lighting's WebAssembly lanes against the plain reference, in node.
+    GLOW_WEB_PREFIX=$prefix GLOW_JOBS=$jobs sh scripts/web-lit-check.sh
     say "tests took $(seconds_since "$started") s"
 fi
