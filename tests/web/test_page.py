@@ -12,6 +12,7 @@ played in the page, gives the Linux build's frames."""
 
 import base64
 import functools
+import io
 import shutil
 import tempfile
 import http.server
@@ -21,6 +22,7 @@ import re
 import subprocess
 import threading
 import unittest
+import zipfile
 
 from tests.support import replays
 from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
@@ -124,8 +126,9 @@ class Recording(PageTest):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def test_a_game_recorded_in_the_page_holds_the_pointer_and_its_shots_are_the_linux_replays_views(self):
+    def test_a_game_recorded_in_the_page_downloads_with_its_shots_which_are_the_linux_replays_views(self):
         record = "/home/web_user/played.glr"
+        recording = '#files a.file[data-path="%s"]' % record
         # In a window the canvas is the frame at one whole scale: its pixel
         # x is the game's x * scale / 4 (the game's pointer is in 640x480).
         seen = drive(self.site, "mouse.html?window&record=" + record, [
@@ -134,49 +137,178 @@ class Recording(PageTest):
             {"do": "key", "key": "s", "ms": 400}, {"do": "move", "x": 420, "y": 180}, {"do": "wait", "ms": 500},
             {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
             {"do": "bytes", "path": record}, {"do": "folder", "path": SHOTS},
-            {"do": "eval", "code": "[canvas.width, canvas.height]"}])
+            {"do": "eval", "code": "[canvas.width, canvas.height]"},
+            {"do": "download", "click": "#all-shots"}, {"do": "download", "click": recording},
+            {"do": "download", "click": '#files a.file[data-path="%s/shot0000.bmp"]' % SHOTS},
+            # Nothing lost on a reload: the page lists the same files and
+            # gives the same bytes before a new game starts.
+            {"do": "files"}, {"do": "reload"}, {"do": "files"}, {"do": "download", "click": recording}])
         self.assertCleanPage(seen)
         played, shots, size = seen["results"][10], seen["results"][11], seen["results"][12]
+        zipped, downloaded, first_shot = seen["results"][13:16]
+        listed, listed_after_reload, downloaded_after_reload = seen["results"][16], seen["results"][18], \
+            seen["results"][19]
         self.assertIsNotNone(played, seen["stderr"])
+        self.assertEqual((downloaded["name"], downloaded["base64"]), ("played.glr", played))
+        self.assertEqual(downloaded_after_reload, downloaded)
+        self.assertEqual(listed_after_reload, listed)
+        self.assertIn(record, listed)
         path = os.path.join(self.work, "played.glr")
         with open(path, "wb") as f:
-            f.write(base64.b64decode(played))
+            f.write(base64.b64decode(downloaded["base64"]))
         scale = size[0] // 160
         self.assertEqual(size, [160 * scale, 120 * scale])
         pointer = replays.read_pointer_path(path)
         self.assertIn((420 * 4 // scale, 180 * 4 // scale, 0), pointer)
         self.assertIn((300 * 4 // scale, 250 * 4 // scale, 0), pointer)
 
-        # The shots, against the Linux build's replay of the recording.
+        # The shots as the page's zip gives them, the same bytes as kept
+        # with the designed names, against the Linux build's replay of the
+        # recording.
         self.assertTrue(shots, seen["stderr"])
+        self.assertEqual(zipped["name"], "glowmites-shots.zip")
         folder = os.path.join(self.work, "sss")
-        os.mkdir(folder)
+        with zipfile.ZipFile(io.BytesIO(base64.b64decode(zipped["base64"]))) as z:
+            self.assertIsNone(z.testzip())
+            self.assertEqual(sorted(z.namelist()), sorted(shots))
+            z.extractall(folder)
         for name, data in shots.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(base64.b64decode(data))
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertEqual(f.read(), base64.b64decode(data), name)
+        self.assertEqual((first_shot["name"], first_shot["base64"]), ("shot0000.bmp", shots["shot0000.bmp"]))
         frames = os.path.join(self.work, "frames")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
-                               "--timedemo", "--frames", frames], env=env, capture_output=True, timeout=DEADLINE * 3)
+        done = linux_replay(path, "--frames", frames)
         self.assertEqual(done.returncode, 0, done.stderr)
         _, passes = replays.read_replay(path)
         self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
+
+
+def linux_replay(path, *args):
+    """The Linux mouse program's timedemo of a replay (no display)."""
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    return subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
+                           "--timedemo"] + list(args), env=env, capture_output=True, timeout=DEADLINE * 3)
+
+
+def golden_route(route):
+    """A golden route's replay, base64, and its Linux passes, ticks and
+    frame hash."""
+    with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    with open(os.path.join(GOLDEN, route + ".hashes")) as f:
+        golden = re.search(r"(\d+) passes, (\d+) ticks, frames ([0-9a-f]{16})", f.readline()).groups()
+    return data, golden
+
+
+TIMEDEMO = r"timedemo %s: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})"
+
+
+class OpenedReplay(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_replay_opened_from_the_page_plays_to_the_linux_frames(self):
+        data, golden = golden_route("route_1_2")
+        replay = {"name": "route_1_2.glr", "base64": data}
+        watch = "document.getElementById('start').textContent.includes('watch route_1_2.glr')"
+        for how, steps in [
+                ("the file picker", [dict(replay, do="open")]),
+                ("a drop", [dict(replay, do="drop")]),
+                # After a game: the page carries the replay over a reload,
+                # and its start button plays it.
+                ("the file picker after a game", [{"do": "start"}, {"do": "key", "key": "Escape", "ms": 300},
+                                                  {"do": "ended"}, dict(replay, do="open"),
+                                                  {"do": "waitfor", "code": watch}, {"do": "click", "selector": "#start"}]),
+        ]:
+            seen = drive(self.site, "mouse.html?timedemo", steps + [{"do": "ended"}])
+            self.assertCleanPage(seen)
+            match = re.search(TIMEDEMO % "/opened/route_1_2.glr", seen["stderr"])
+            self.assertIsNotNone(match, how + ": " + seen["stderr"])
+            self.assertEqual(match.groups(), golden, how)
+
+    def test_a_replay_of_other_game_files_is_refused_as_on_linux(self):
+        data, _ = golden_route("route_1_2")
+        path = os.path.join(self.work, "other.glr")
+        raw = base64.b64decode(data)
+        with open(path, "wb") as f:
+            f.write(replays.with_files(raw, {"level1_c.bmp": (1, 2)}))
+        linux = linux_replay(path)
+        self.assertNotEqual(linux.returncode, 0)
+        with open(path, "rb") as f:
+            other = base64.b64encode(f.read()).decode()
+        seen = drive(self.site, "mouse.html?timedemo", [{"do": "open", "name": "other.glr", "base64": other},
+                                                        {"do": "ended"}])
+        self.assertCleanPage(seen)
+        self.assertEqual(seen["stderr"], linux.stderr.decode().replace(path, "/opened/other.glr"))
+        self.assertEqual(seen["stdout"], linux.stdout.decode())
+        self.assertRegex(seen["button"] or "", "status %d" % linux.returncode)
+
+
+class Options(PageTest):
+    def test_a_refused_option_is_said_as_on_linux_and_the_game_does_not_start(self):
+        for query, args in [("scale=9", ["--scale=9"]), ("bogus", ["--bogus"]), ("volume=abc", ["--volume=abc"]),
+                            ("record", ["--record"])]:
+            linux = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse")] + args, capture_output=True,
+                                   timeout=DEADLINE)
+            self.assertNotEqual(linux.returncode, 0, query)
+            seen = drive(self.site, "mouse.html?" + query, [{"do": "click", "selector": "#start"}, {"do": "ended"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stderr"], linux.stderr.decode(), query)
+            self.assertEqual(seen["stdout"], "", query)
+            self.assertRegex(seen["button"] or "", "status %d" % linux.returncode, query)
+
+
+class Screen(PageTest):
+    def test_the_picture_is_crisp_at_whole_scales_and_the_full_screen_keeps_one(self):
+        picture = ("[document.fullscreenElement && document.fullscreenElement.id, canvas.width, canvas.height,"
+                   " canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height,"
+                   " innerWidth, innerHeight, getComputedStyle(canvas).imageRendering]")
+        for how, ask in [("the button", {"do": "click", "selector": "#fullscreen"}),
+                         ("Alt+Enter", {"do": "press", "key": "Alt+Enter"})]:
+            seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "eval", "code": picture}, ask,
+                                                   {"do": "wait", "ms": 500}, {"do": "eval", "code": picture}])
+            self.assertCleanPage(seen)
+            before, after = seen["results"][1], seen["results"][4]
+            # The page's room (1280x800 less the panels) holds the frame
+            # five times; the picture is shown at its own size, crisp.
+            self.assertEqual(before[:5], [None, 800, 600, 800, 600], how)
+            self.assertEqual(before[7], "pixelated", how)
+            self.assertEqual(after[0], "picture", how)
+            scale = after[3] / after[1]
+            self.assertEqual(scale, int(scale), how)
+            self.assertEqual(after[4] / after[2], scale, how)
+            self.assertEqual(int(scale), min(after[5] // after[1], after[6] // after[2]), how)
+
+
+class NoSound(PageTest):
+    def test_without_audio_the_page_says_no_sound_and_the_game_goes_on(self):
+        for how, code in [("no AudioContext", "window.AudioContext = undefined; window.webkitAudioContext = undefined;"),
+                          ("an AudioContext that cannot start",
+                           "window.AudioContext = function () { throw new Error('no audio device'); };"
+                           " window.webkitAudioContext = window.AudioContext;")]:
+            seen = drive(self.site, "mouse.html", [{"do": "init", "code": code}, {"do": "start"},
+                                                   {"do": "key", "key": "s", "ms": 300}, {"do": "wait", "ms": 500},
+                                                   {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
+                                                   {"do": "files"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stdout"], STARTUP_NO_SOUND + LEVEL_ONE_WITH_FILES, how)
+            self.assertRegex(seen["button"] or "", "^The game has ended: play again$", how)
+            self.assertIn(SHOTS + "/shot0000.bmp", seen["results"][6], how)
 
 
 class GoldenInChromium(PageTest):
     def test_the_golden_routes_timedemo_in_the_page_gives_the_linux_frames(self):
         routes = sorted(n[:-4] for n in os.listdir(GOLDEN) if n.endswith(".glr"))
         for route in routes:
-            with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
-                data = base64.b64encode(f.read()).decode()
-            with open(os.path.join(GOLDEN, route + ".hashes")) as f:
-                golden = re.search(r"(\d+) passes, (\d+) ticks, frames ([0-9a-f]{16})", f.readline()).groups()
+            data, golden = golden_route(route)
             seen = drive(self.site, "mouse.html?replay=/route.glr&timedemo",
                          [{"do": "write", "path": "/route.glr", "base64": data}, {"do": "start"}, {"do": "ended"}])
             self.assertCleanPage(seen)
-            match = re.search(r"timedemo /route.glr: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})",
-                              seen["stderr"])
+            match = re.search(TIMEDEMO % "/route.glr", seen["stderr"])
             self.assertIsNotNone(match, seen["stderr"])
             self.assertEqual(match.groups(), golden, route)
 
