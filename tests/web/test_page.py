@@ -220,8 +220,9 @@ class OpenedReplay(PageTest):
                 ("a drop", [dict(replay, do="drop")]),
                 # After a game: the page carries the replay over a reload,
                 # and its start button plays it.
-                ("the file picker after a game", [{"do": "start"}, {"do": "key", "key": "Escape", "ms": 300},
-                                                  {"do": "ended"}, dict(replay, do="open"),
+                # (The first game, a timedemo of nothing, is refused.)
+                ("the file picker after a game", [{"do": "click", "selector": "#start"}, {"do": "ended"},
+                                                  dict(replay, do="open"),
                                                   {"do": "waitfor", "code": watch}, {"do": "click", "selector": "#start"}]),
         ]:
             seen = drive(self.site, "mouse.html?timedemo", steps + [{"do": "ended"}])
