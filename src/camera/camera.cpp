@@ -35,15 +35,12 @@
 #include "base/console.h"
 #include "platform/capture.h"
 #include "platform/process.h"
+#include "platform/side_work.h"
 #include "camera/grabber.h"
 #include "camera/picture_series.h"
 
 // A file source is read at the pace the camera is asked for.
 static const std::chrono::microseconds file_picture_period(1000000 / 15);
-
-// A camera that has failed to deliver for this long has lost its picture:
-// the finder then sees none (the flame goes dark) instead of a frozen one.
-static const std::chrono::milliseconds camera_failure_limit(1000);
 
 // Pause between two failed reads, so that a dead camera does not spin.
 static const std::chrono::milliseconds camera_retry_pause(100);
@@ -92,15 +89,19 @@ static bool grabber_told_to_stop();
 // back from its read long after).
 static void publish_picture(const unsigned char *data)
 {
-    if (grabber_told_to_stop())
-        return;
+    if (!grabber_told_to_stop())
+        hand_over_picture(data);
+}
+
+void hand_over_picture(const unsigned char *data)
+{
     std::lock_guard<std::mutex> hold(newest_lock);
     std::memcpy(newest, data, CAMERA_BYTES);
     newest_present = true;
     newest_serial++;
 }
 
-static void drop_picture()
+void drop_picture()
 {
     std::lock_guard<std::mutex> hold(newest_lock);
     if (!newest_present)
@@ -130,7 +131,7 @@ static bool grabber_told_to_stop()
     return told_to_stop_locked();
 }
 
-static void say_no_pictures(const std::string &name)
+void say_no_pictures(const std::string &name)
 {
     if (!said_no_pictures.exchange(true))
         std::fprintf(stderr, "%s delivers no pictures: the candle cannot steer the glowmite\n",
@@ -172,14 +173,19 @@ static const unsigned char *read_picture(fitted_reader read)
     }
 }
 
-// The end of a file is a camera that goes on seeing the same scene: its last
-// picture stays, so the pointer stays put, until the grabber is told to stop.
-static void keep_last_file_picture(bool delivered, const std::string &name)
+void say_source_ended(bool delivered, const std::string &name)
 {
     if (!delivered)
         say_no_pictures(name);
     else
         std::fprintf(stderr, "%s has no more pictures: its last picture stays in view\n", name.c_str());
+}
+
+// The end of a file is a camera that goes on seeing the same scene: its last
+// picture stays, so the pointer stays put, until the grabber is told to stop.
+static void keep_last_file_picture(bool delivered, const std::string &name)
+{
+    say_source_ended(delivered, name);
     std::unique_lock<std::mutex> hold(wake_lock);
     wake.wait(hold, told_to_stop_locked);
 }
@@ -235,6 +241,7 @@ static void grab_pictures(fitted_reader read, int from_file, std::string name, u
 
 void stop_picture_grabber()
 {
+    stop_polled_grabber();
     if (!grabber.joinable())
         return;
     std::unique_lock<std::mutex> hold(wake_lock);
@@ -272,6 +279,10 @@ void start_fitted_grabber(fitted_reader read, int from_file, const char *name)
         release_registered = true;
     }
     grabber_name = name ? name : "camera";
+    if (!side_work_has_thread()) {
+        start_polled_grabber(read, from_file, grabber_name);
+        return;
+    }
     std::lock_guard<std::mutex> hold(wake_lock);
     const unsigned long number = ++grabber_number;
     grabber_ended = false;

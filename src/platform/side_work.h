@@ -17,6 +17,10 @@ side_work *start_side_work(void (*step)(void *data), void *data, int period_ms);
 // never runs again.  From the main thread; null is nothing.
 void stop_side_work(side_work *work);
 
+// Whether side work runs on a thread of its own (false in the browser,
+// where the main thread runs it: a step there must never wait).
+bool side_work_has_thread();
+
 // Where the work has no thread: runs the step of every work started, once,
 // from the main thread's wait (platform/web's wait_for_retrace).  Elsewhere
 // nothing.

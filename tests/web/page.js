@@ -24,13 +24,15 @@
 // the download it gives: {name, base64}), {"do": "files"} (the paths the
 // page lists as kept), {"do": "waitfor", "code": C} (until C is true,
 // over reloads).  {"do": "init", "code": C}, wherever it stands,
-// runs C in the page before any of its scripts, on every load.
+// runs C in the page before any of its scripts, on every load.  A fourth argument, a JSON list, adds to Chromium's
+// command line (its fake camera).
 "use strict";
 
 const fs = require("fs");
 const { chromium } = require(process.argv[2]);
 const url = process.argv[3];
 const steps = JSON.parse(process.argv[4]);
+const browserArgs = JSON.parse(process.argv[5] || "[]");
 
 // A tap between every sound and the output: an AnalyserNode per context.
 function tapSound() {
@@ -79,7 +81,7 @@ async function panels(page) {
 (async () => {
   const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"].concat(browserArgs),
   });
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   const origin = new URL(url).origin;

@@ -61,9 +61,11 @@ class Site:
         self.server.server_close()
 
 
-def drive(site, page, steps):
-    """What page.js saw on the page, after its steps."""
-    done = subprocess.run([NODE, PAGE_DRIVER, PLAYWRIGHT, site.url(page), json.dumps(steps)],
+def drive(site, page, steps, browser_args=()):
+    """What page.js saw on the page, after its steps (Chromium started with
+    browser_args too)."""
+    done = subprocess.run([NODE, PAGE_DRIVER, PLAYWRIGHT, site.url(page), json.dumps(steps),
+                           json.dumps(list(browser_args))],
                           capture_output=True, timeout=DEADLINE * 20)
     if done.returncode != 0:
         raise AssertionError("page.js failed: %s" % done.stderr.decode(errors="replace"))
@@ -181,6 +183,79 @@ class Recording(PageTest):
         self.assertEqual(done.returncode, 0, done.stderr)
         _, passes = replays.read_replay(path)
         self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
+
+
+def write_disc_video(path, columns, frames_each, radius=8, row=60):
+    """A 160x120 Y4M video for Chromium's fake camera: a white disc on a
+    black picture, centred on camera row `row` and on each of `columns` in
+    turn for frames_each pictures (30 a second)."""
+    w, h = 160, 120
+    with open(path, "wb") as f:
+        f.write(b"YUV4MPEG2 W160 H120 F30:1 Ip A1:1 C420jpeg\n")
+        for cx in columns:
+            luma = bytearray([16] * (w * h))
+            for y in range(row - radius, row + radius + 1):
+                for x in range(cx - radius, cx + radius + 1):
+                    if (x - cx) ** 2 + (y - row) ** 2 <= radius * radius:
+                        luma[y * w + x] = 235
+            picture = b"FRAME\n" + bytes(luma) + bytes([128] * (w * h // 2))
+            f.write(picture * frames_each)
+
+
+# The frame column of the mirrored preview's grey (the preview brightens a
+# dark frame pixel to an even grey) in frame rows 50..70, from the canvas:
+# the mean column, or null when there is none.
+PREVIEW_COLUMN = """(() => {
+  const scale = canvas.width / 160;
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let sum = 0, count = 0;
+  for (let y = 50; y <= 70; y++)
+    for (let x = 0; x < 160; x++) {
+      const at = 4 * ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1));
+      const r = data[at], g = data[at + 1], b = data[at + 2];
+      if (r >= 120 && Math.max(r, g, b) - Math.min(r, g, b) <= 8) { sum += x; count++; }
+    }
+  return count ? sum / count : null;
+})()"""
+
+FAKE_CAMERA = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]
+
+
+class Candle(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-candle-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_the_fake_cameras_disc_steers_and_shows_mirrored_where_it_is(self):
+        # The disc at camera column 40 for a second and a half, then at 120
+        # (the video loops): the preview shows it at frame column 158 - c.
+        video = os.path.join(self.work, "disc.y4m")
+        write_disc_video(video, (40, 120), 45)
+        steps = [{"do": "start"}]
+        for _ in range(16):
+            steps += [{"do": "wait", "ms": 250}, {"do": "eval", "code": PREVIEW_COLUMN}]
+        seen = drive(self.site, "camera.html?window", steps,
+                     FAKE_CAMERA + ["--use-file-for-fake-video-capture=" + video])
+        self.assertCleanPage(seen)
+        # The fake camera takes none of the game's settings: said once, and
+        # the camera opens (no line that it did not).
+        self.assertEqual(seen["stderr"], "camera 0 keeps its own brightness, contrast, hue, saturation: "
+                         "the browser's camera does not take the game's\n")
+        columns = [c for c in seen["results"][2::2] if c is not None]
+        self.assertTrue(any(abs(c - 118) <= 2 for c in columns), columns)
+        self.assertTrue(any(abs(c - 38) <= 2 for c in columns), columns)
+
+    def test_a_refused_camera_says_so_and_the_game_goes_on(self):
+        # A camera but no one to allow it: headless Chromium refuses.
+        seen = drive(self.site, "camera.html", [{"do": "start"}, {"do": "level", "ms": 1500}],
+                     ["--use-fake-device-for-media-stream"])
+        self.assertCleanPage(seen)
+        self.assertEqual(seen["stdout"], STARTUP + LEVEL_ONE_WITH_FILES)
+        self.assertRegex(seen["stderr"], "^camera 0: the browser did not open it \\(NotAllowedError[^\n]*\\)\n"
+                         "no camera could be opened \\(camera 0\\): the game goes on without the candle\n$")
+        self.assertGreater(seen["results"][1], 0.01, "the game does not go on: no music")
 
 
 def linux_replay(path, *args):

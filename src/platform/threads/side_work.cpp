@@ -61,4 +61,6 @@ void stop_side_work(side_work *w)
     delete w;
 }
 
+bool side_work_has_thread() { return true; }
+
 void run_side_work() {}

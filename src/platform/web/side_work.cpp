@@ -43,6 +43,8 @@ void stop_side_work(side_work *w)
         }
 }
 
+bool side_work_has_thread() { return false; }
+
 void run_side_work()
 {
     const double now = emscripten_get_now();

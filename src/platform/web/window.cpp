@@ -1,9 +1,9 @@
 // The game's window in the browser: the page's canvas, whose title is the
-// tab's; a tab has no class, icon or close button of ours, and its canvas
-// is never lost under the game.  The retrace is
+// tab's; a tab has no class, icon or close button of ours.  The retrace is
 // the browser's next picture (Allegro's vsync, src/platform/web/allegro),
 // and the main thread's one wait of a pass: the work that has no thread of
-// its own here (the music's feeders) runs after it.
+// its own here (the music's feeders) runs after it.  The canvas never goes
+// away under the game: no end when the display is lost.
 #include "platform/window.h"
 
 #include <allegro.h>
@@ -22,7 +22,6 @@ void wait_for_retrace()
     run_side_work();
 }
 
-// A page's canvas does not go away under the game: nothing to watch.
 void end_when_display_lost(void (*last_words)(), int status)
 {
     (void)last_words;
