@@ -306,22 +306,35 @@ class OpenedReplay(PageTest):
             self.assertIsNotNone(match, how + ": " + seen["stderr"])
             self.assertEqual(match.groups(), golden, how)
 
-    def test_a_replay_of_other_game_files_is_refused_as_on_linux(self):
-        data, _ = golden_route("route_1_2")
+    def test_a_replay_of_other_game_files_is_said_and_refused_with_check_data_as_on_linux(self):
+        data, golden = golden_route("route_1_2")
         path = os.path.join(self.work, "other.glr")
         raw = base64.b64decode(data)
         with open(path, "wb") as f:
             f.write(replays.with_files(raw, {"level1_c.bmp": (1, 2)}))
-        linux = linux_replay(path)
-        self.assertNotEqual(linux.returncode, 0)
         with open(path, "rb") as f:
             other = base64.b64encode(f.read()).decode()
-        seen = drive(self.site, "mouse.html?timedemo", [{"do": "open", "name": "other.glr", "base64": other},
-                                                        {"do": "ended"}])
-        self.assertCleanPage(seen)
-        self.assertEqual(seen["stderr"], linux.stderr.decode().replace(path, "/opened/other.glr"))
-        self.assertEqual(seen["stdout"], linux.stdout.decode())
-        self.assertRegex(seen["button"] or "", "status %d" % linux.returncode)
+        # Without --check-data the difference is said and the replay plays
+        # (the frames come from the files at hand: the golden ones); with
+        # it, the game ends with its status at once, nothing played.
+        for query, args in [("timedemo", []), ("timedemo&check-data", ["--check-data"])]:
+            linux = linux_replay(path, *args)
+            said = linux.stderr.decode().replace(path, "/opened/other.glr").splitlines(True)
+            self.assertRegex(said[0], "recorded with other game files: level1_c.bmp differs", query)
+            seen = drive(self.site, "mouse.html?" + query, [{"do": "open", "name": "other.glr", "base64": other},
+                                                            {"do": "ended"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stdout"], linux.stdout.decode(), query)
+            self.assertEqual(seen["stderr"].splitlines(True)[0], said[0], query)
+            if linux.returncode == 0:
+                match = re.search(TIMEDEMO % "/opened/other.glr", seen["stderr"])
+                self.assertIsNotNone(match, seen["stderr"])
+                self.assertEqual(match.groups(), golden, query)
+                self.assertRegex(seen["button"] or "", "^The game has ended: play again$", query)
+            else:
+                self.assertEqual(seen["stderr"], "".join(said), query)
+                self.assertRegex(seen["button"] or "", "status %d" % linux.returncode, query)
+        self.assertEqual(linux.returncode, 4)
 
 
 class Options(PageTest):
