@@ -22,7 +22,8 @@
 // replay picker), {"do": "drop", "name": N, "base64": B} (the same file
 // dropped on the page), {"do": "download", "click": S} (a click on S and
 // the download it gives: {name, base64}), {"do": "files"} (the paths the
-// page lists as kept), {"do": "waitfor", "code": C} (until C is true,
+// page lists as kept), {"do": "screenshot"} (the page's picture as PNG,
+// base64), {"do": "waitfor", "code": C} (until C is true,
 // over reloads).  {"do": "init", "code": C}, wherever it stands,
 // runs C in the page before any of its scripts, on every load.  A fourth argument, a JSON list, adds to Chromium's
 // command line (its fake camera).
@@ -178,6 +179,8 @@ async function panels(page) {
     } else if (step.do === "download") {
       const [download] = await Promise.all([page.waitForEvent("download"), page.click(step.click)]);
       result = { name: download.suggestedFilename(), base64: fs.readFileSync(await download.path()).toString("base64") };
+    } else if (step.do === "screenshot") {
+      result = (await page.screenshot()).toString("base64");
     } else if (step.do === "files") {
       result = await page.$$eval("#files a.file", (links) => links.map((a) => a.dataset.path));
     }

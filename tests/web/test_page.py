@@ -19,10 +19,12 @@ import http.server
 import json
 import os
 import re
+import struct
 import subprocess
 import threading
 import unittest
 import zipfile
+import zlib
 
 from tests.support import replays
 from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
@@ -351,26 +353,92 @@ class Options(PageTest):
             self.assertRegex(seen["button"] or "", "status %d" % linux.returncode, query)
 
 
+def png_pixels(data):
+    """A PNG's width, height and rows of (r, g, b) tuples (8-bit RGB or RGBA,
+    not interlaced, as Chromium's screenshots are)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat = 8, b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prior = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prior[i], prior[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prior = line
+    return w, h, rows
+
+
+def blocks_not_whole(rows, left, top, scale):
+    """The frame pixels (x, y) whose scale x scale block of the screen, the
+    frame's top left at left, top, is not one colour."""
+    bad = []
+    for fy in range(120):
+        for fx in range(160):
+            x0, y0 = left + fx * scale, top + fy * scale
+            colour = rows[y0][x0]
+            if any(rows[y][x] != colour for y in range(y0, y0 + scale) for x in range(x0, x0 + scale)):
+                bad.append((fx, fy))
+    return bad
+
+
 class Screen(PageTest):
     def test_the_picture_is_crisp_at_whole_scales_and_the_full_screen_keeps_one(self):
         picture = ("[document.fullscreenElement && document.fullscreenElement.id, canvas.width, canvas.height,"
                    " canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height,"
                    " innerWidth, innerHeight, getComputedStyle(canvas).imageRendering]")
+        box = "[canvas.getBoundingClientRect().left, canvas.getBoundingClientRect().top]"
         for how, ask in [("the button", {"do": "click", "selector": "#fullscreen"}),
                          ("Alt+Enter", {"do": "press", "key": "Alt+Enter"})]:
             seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "eval", "code": picture}, ask,
-                                                   {"do": "wait", "ms": 500}, {"do": "eval", "code": picture}])
+                                                   {"do": "wait", "ms": 500}, {"do": "eval", "code": picture},
+                                                   {"do": "eval", "code": box}, {"do": "screenshot"}])
             self.assertCleanPage(seen)
             before, after = seen["results"][1], seen["results"][4]
             # The page's room (1280x800 less the panels) holds the frame
-            # five times; the picture is shown at its own size, crisp.
+            # five times: the game's window at that scale, shown at its own
+            # size, crisp.
             self.assertEqual(before[:5], [None, 800, 600, 800, 600], how)
             self.assertEqual(before[7], "pixelated", how)
+            # Full screen: the same window's frame at the largest whole
+            # scale of the screen (1280x800 holds it six times), and the
+            # game's screen not reopened (Alt+Enter is the page's).
             self.assertEqual(after[0], "picture", how)
-            scale = after[3] / after[1]
-            self.assertEqual(scale, int(scale), how)
-            self.assertEqual(after[4] / after[2], scale, how)
-            self.assertEqual(int(scale), min(after[5] // after[1], after[6] // after[2]), how)
+            self.assertEqual(after[1:3], [800, 600], how)
+            scale = min(after[5] // 160, after[6] // 120)
+            self.assertEqual(after[3:5], [160 * scale, 120 * scale], how)
+            self.assertEqual(after[7], "pixelated", how)
+            self.assertEqual(seen["stderr"], "", how)
+            # Crisp: on the screen every frame pixel is one colour over its
+            # whole scale x scale block, and the picture is not blank.
+            left, top = seen["results"][5]
+            self.assertEqual((left, top), (int(left), int(top)), how)
+            left, top = int(left), int(top)
+            w, h, rows = png_pixels(base64.b64decode(seen["results"][6]))
+            self.assertEqual((w, h), (after[5], after[6]), how)
+            self.assertEqual(blocks_not_whole(rows, left, top, scale), [], how)
+            self.assertGreater(len({rows[top + fy * scale][left + fx * scale] for fy in range(120)
+                                    for fx in range(160)}), 8, how)
 
 
 class NoSound(PageTest):

@@ -30,6 +30,18 @@ function optionsOfQuery() {
   return options;
 }
 
+// The page's display: the game in a window at the largest whole scale that
+// fits the page's room (its own default, a full screen, cannot open in a
+// page: it would be the room with the frame on black), unless the query
+// names one.  The page's full screen (fullscreen.js) then shows that
+// window's frame at the screen's largest whole scale.
+function displayOfQuery(options) {
+  var named = options.some(function (o) {
+    return /^--(window|fullscreen|fullscreen-640)(=|$)/.test(o);
+  });
+  return named ? options : ["--window"].concat(options);
+}
+
 // main(argc, argv) with the page's options; a promise of its status (the
 // game's loop gives the browser its turn in between, through Asyncify).
 function runGame(args) {
@@ -67,7 +79,7 @@ function start(more) {
   startButton.hidden = true;
   canvas.focus();
   keeper = window.setInterval(keepFiles, 2000);
-  runGame(["--data", "/data"].concat(optionsOfQuery(), more || [])).then(ended, function (e) {
+  runGame(["--data", "/data"].concat(displayOfQuery(optionsOfQuery()), more || [])).then(ended, function (e) {
     appendLine(stderrPanel, "the game stopped: " + e);
     ended(1);
   });
