@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "camera/grabber.h"
 #include "platform/side_work.h"
+#include "camera/grabber.h"
 
 namespace {
 
