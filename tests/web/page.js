@@ -15,10 +15,21 @@
 // P} (the same in base64), {"do": "folder", "path": P} (every file of a
 // folder, {name: base64}, or null), {"do": "write", "path": P, "base64":
 // B}, {"do": "eval", "code": C} (an expression's value), {"do": "reload"},
-// {"do": "panels"}.  A fourth argument, a JSON list, adds to Chromium's
+// {"do": "panels"}, {"do": "click", "selector": S} (a click, no wait),
+// {"do": "press", "key": K} (Playwright's press: "Alt+Enter"),
+// {"do": "started"} (waits for the designed console's "DONE!"),
+// {"do": "open", "name": N, "base64": B} (a file given to the page's
+// replay picker), {"do": "drop", "name": N, "base64": B} (the same file
+// dropped on the page), {"do": "download", "click": S} (a click on S and
+// the download it gives: {name, base64}), {"do": "files"} (the paths the
+// page lists as kept), {"do": "screenshot"} (the page's picture as PNG,
+// base64), {"do": "waitfor", "code": C} (until C is true,
+// over reloads).  {"do": "init", "code": C}, wherever it stands,
+// runs C in the page before any of its scripts, on every load.  A fourth argument, a JSON list, adds to Chromium's
 // command line (its fake camera).
 "use strict";
 
+const fs = require("fs");
 const { chromium } = require(process.argv[2]);
 const url = process.argv[3];
 const steps = JSON.parse(process.argv[4]);
@@ -83,6 +94,9 @@ async function panels(page) {
       seen.outside.push(r.url());
   });
   await page.addInitScript(tapSound);
+  for (const step of steps)
+    if (step.do === "init")
+      await page.addInitScript({ content: step.code });
   const ready = () => page.waitForFunction(() => !document.getElementById("start").disabled, null,
                                             { timeout: 60000 });
   await page.goto(url);
@@ -141,6 +155,34 @@ async function panels(page) {
       await ready();
     } else if (step.do === "panels") {
       result = await panels(page);
+    } else if (step.do === "waitfor") {
+      await page.waitForFunction(step.code, null, { timeout: 60000 });
+    } else if (step.do === "click") {
+      await page.click(step.selector);
+    } else if (step.do === "press") {
+      await page.keyboard.press(step.key);
+      await page.waitForTimeout(300);
+    } else if (step.do === "started") {
+      await page.waitForFunction(() => document.getElementById("stdout").textContent.includes("DONE!"), null,
+                                 { timeout: 60000 });
+    } else if (step.do === "open") {
+      await page.setInputFiles("#open-replay", {
+        name: step.name, mimeType: "application/octet-stream", buffer: Buffer.from(step.base64, "base64"),
+      });
+    } else if (step.do === "drop") {
+      await page.evaluate(([name, data]) => {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const carried = new DataTransfer();
+        carried.items.add(new File([bytes], name));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: carried, bubbles: true, cancelable: true }));
+      }, [step.name, step.base64]);
+    } else if (step.do === "download") {
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click(step.click)]);
+      result = { name: download.suggestedFilename(), base64: fs.readFileSync(await download.path()).toString("base64") };
+    } else if (step.do === "screenshot") {
+      result = (await page.screenshot()).toString("base64");
+    } else if (step.do === "files") {
+      result = await page.$$eval("#files a.file", (links) => links.map((a) => a.dataset.path));
     }
     seen.results.push(result);
   }

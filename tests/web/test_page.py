@@ -12,15 +12,19 @@ played in the page, gives the Linux build's frames."""
 
 import base64
 import functools
+import io
 import shutil
 import tempfile
 import http.server
 import json
 import os
 import re
+import struct
 import subprocess
 import threading
 import unittest
+import zipfile
+import zlib
 
 from tests.support import replays
 from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
@@ -126,8 +130,9 @@ class Recording(PageTest):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def test_a_game_recorded_in_the_page_holds_the_pointer_and_its_shots_are_the_linux_replays_views(self):
+    def test_a_game_recorded_in_the_page_downloads_with_its_shots_which_are_the_linux_replays_views(self):
         record = "/home/web_user/played.glr"
+        recording = '#files a.file[data-path="%s"]' % record
         # In a window the canvas is the frame at one whole scale: its pixel
         # x is the game's x * scale / 4 (the game's pointer is in 640x480).
         seen = drive(self.site, "mouse.html?window&record=" + record, [
@@ -136,31 +141,47 @@ class Recording(PageTest):
             {"do": "key", "key": "s", "ms": 400}, {"do": "move", "x": 420, "y": 180}, {"do": "wait", "ms": 500},
             {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
             {"do": "bytes", "path": record}, {"do": "folder", "path": SHOTS},
-            {"do": "eval", "code": "[canvas.width, canvas.height]"}])
+            {"do": "eval", "code": "[canvas.width, canvas.height]"},
+            {"do": "download", "click": "#all-shots"}, {"do": "download", "click": recording},
+            {"do": "download", "click": '#files a.file[data-path="%s/shot0000.bmp"]' % SHOTS},
+            # Nothing lost on a reload: the page lists the same files and
+            # gives the same bytes before a new game starts.
+            {"do": "files"}, {"do": "reload"}, {"do": "files"}, {"do": "download", "click": recording}])
         self.assertCleanPage(seen)
         played, shots, size = seen["results"][10], seen["results"][11], seen["results"][12]
+        zipped, downloaded, first_shot = seen["results"][13:16]
+        listed, listed_after_reload, downloaded_after_reload = seen["results"][16], seen["results"][18], \
+            seen["results"][19]
         self.assertIsNotNone(played, seen["stderr"])
+        self.assertEqual((downloaded["name"], downloaded["base64"]), ("played.glr", played))
+        self.assertEqual(downloaded_after_reload, downloaded)
+        self.assertEqual(listed_after_reload, listed)
+        self.assertIn(record, listed)
         path = os.path.join(self.work, "played.glr")
         with open(path, "wb") as f:
-            f.write(base64.b64decode(played))
+            f.write(base64.b64decode(downloaded["base64"]))
         scale = size[0] // 160
         self.assertEqual(size, [160 * scale, 120 * scale])
         pointer = replays.read_pointer_path(path)
         self.assertIn((420 * 4 // scale, 180 * 4 // scale, 0), pointer)
         self.assertIn((300 * 4 // scale, 250 * 4 // scale, 0), pointer)
 
-        # The shots, against the Linux build's replay of the recording.
+        # The shots as the page's zip gives them, the same bytes as kept
+        # with the designed names, against the Linux build's replay of the
+        # recording.
         self.assertTrue(shots, seen["stderr"])
+        self.assertEqual(zipped["name"], "glowmites-shots.zip")
         folder = os.path.join(self.work, "sss")
-        os.mkdir(folder)
+        with zipfile.ZipFile(io.BytesIO(base64.b64decode(zipped["base64"]))) as z:
+            self.assertIsNone(z.testzip())
+            self.assertEqual(sorted(z.namelist()), sorted(shots))
+            z.extractall(folder)
         for name, data in shots.items():
-            with open(os.path.join(folder, name), "wb") as f:
-                f.write(base64.b64decode(data))
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertEqual(f.read(), base64.b64decode(data), name)
+        self.assertEqual((first_shot["name"], first_shot["base64"]), ("shot0000.bmp", shots["shot0000.bmp"]))
         frames = os.path.join(self.work, "frames")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
-                               "--timedemo", "--frames", frames], env=env, capture_output=True, timeout=DEADLINE * 3)
+        done = linux_replay(path, "--frames", frames)
         self.assertEqual(done.returncode, 0, done.stderr)
         _, passes = replays.read_replay(path)
         self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
@@ -239,19 +260,212 @@ class Candle(PageTest):
         self.assertGreater(seen["results"][1], 0.01, "the game does not go on: no music")
 
 
+def linux_replay(path, *args):
+    """The Linux mouse program's timedemo of a replay (no display)."""
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    return subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse"), "--data", DATA, "--replay", path,
+                           "--timedemo"] + list(args), env=env, capture_output=True, timeout=DEADLINE * 3)
+
+
+def golden_route(route):
+    """A golden route's replay, base64, and its Linux passes, ticks and
+    frame hash."""
+    with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    with open(os.path.join(GOLDEN, route + ".hashes")) as f:
+        golden = re.search(r"(\d+) passes, (\d+) ticks, frames ([0-9a-f]{16})", f.readline()).groups()
+    return data, golden
+
+
+TIMEDEMO = r"timedemo %s: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})"
+
+
+class OpenedReplay(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_a_replay_opened_from_the_page_plays_to_the_linux_frames(self):
+        data, golden = golden_route("route_1_2")
+        replay = {"name": "route_1_2.glr", "base64": data}
+        watch = "document.getElementById('start').textContent.includes('watch route_1_2.glr')"
+        for how, steps in [
+                ("the file picker", [dict(replay, do="open")]),
+                ("a drop", [dict(replay, do="drop")]),
+                # After a game: the page carries the replay over a reload,
+                # and its start button plays it.
+                # (The first game, a timedemo of nothing, is refused.)
+                ("the file picker after a game", [{"do": "click", "selector": "#start"}, {"do": "ended"},
+                                                  dict(replay, do="open"),
+                                                  {"do": "waitfor", "code": watch}, {"do": "click", "selector": "#start"}]),
+        ]:
+            seen = drive(self.site, "mouse.html?timedemo", steps + [{"do": "ended"}])
+            self.assertCleanPage(seen)
+            match = re.search(TIMEDEMO % "/opened/route_1_2.glr", seen["stderr"])
+            self.assertIsNotNone(match, how + ": " + seen["stderr"])
+            self.assertEqual(match.groups(), golden, how)
+
+    def test_a_replay_of_other_game_files_is_said_and_refused_with_check_data_as_on_linux(self):
+        data, golden = golden_route("route_1_2")
+        path = os.path.join(self.work, "other.glr")
+        raw = base64.b64decode(data)
+        with open(path, "wb") as f:
+            f.write(replays.with_files(raw, {"level1_c.bmp": (1, 2)}))
+        with open(path, "rb") as f:
+            other = base64.b64encode(f.read()).decode()
+        # Without --check-data the difference is said and the replay plays
+        # (the frames come from the files at hand: the golden ones); with
+        # it, the game ends with its status at once, nothing played.
+        for query, args in [("timedemo", []), ("timedemo&check-data", ["--check-data"])]:
+            linux = linux_replay(path, *args)
+            said = linux.stderr.decode().replace(path, "/opened/other.glr").splitlines(True)
+            self.assertRegex(said[0], "recorded with other game files: level1_c.bmp differs", query)
+            seen = drive(self.site, "mouse.html?" + query, [{"do": "open", "name": "other.glr", "base64": other},
+                                                            {"do": "ended"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stdout"], linux.stdout.decode(), query)
+            self.assertEqual(seen["stderr"].splitlines(True)[0], said[0], query)
+            if linux.returncode == 0:
+                match = re.search(TIMEDEMO % "/opened/other.glr", seen["stderr"])
+                self.assertIsNotNone(match, seen["stderr"])
+                self.assertEqual(match.groups(), golden, query)
+                self.assertRegex(seen["button"] or "", "^The game has ended: play again$", query)
+            else:
+                self.assertEqual(seen["stderr"], "".join(said), query)
+                self.assertRegex(seen["button"] or "", "status %d" % linux.returncode, query)
+        self.assertEqual(linux.returncode, 4)
+
+
+class Options(PageTest):
+    def test_a_refused_option_is_said_as_on_linux_and_the_game_does_not_start(self):
+        for query, args in [("scale=9", ["--scale=9"]), ("bogus", ["--bogus"]), ("volume=abc", ["--volume=abc"]),
+                            ("record", ["--record"])]:
+            linux = subprocess.run([os.path.join(LINUX_BIN, "glowmites-mouse")] + args, capture_output=True,
+                                   timeout=DEADLINE)
+            self.assertNotEqual(linux.returncode, 0, query)
+            seen = drive(self.site, "mouse.html?" + query, [{"do": "click", "selector": "#start"}, {"do": "ended"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stderr"], linux.stderr.decode(), query)
+            self.assertEqual(seen["stdout"], "", query)
+            self.assertRegex(seen["button"] or "", "status %d" % linux.returncode, query)
+
+
+def png_pixels(data):
+    """A PNG's width, height and rows of (r, g, b) tuples (8-bit RGB or RGBA,
+    not interlaced, as Chromium's screenshots are)."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, idat = 8, b""
+    while at < len(data):
+        n, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + n
+    bpp = 3 if colour == 2 else 4
+    raw, stride, rows, prior = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prior[i], prior[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
+        prior = line
+    return w, h, rows
+
+
+def blocks_not_whole(rows, left, top, scale):
+    """The frame pixels (x, y) whose scale x scale block of the screen, the
+    frame's top left at left, top, is not one colour."""
+    bad = []
+    for fy in range(120):
+        for fx in range(160):
+            x0, y0 = left + fx * scale, top + fy * scale
+            colour = rows[y0][x0]
+            if any(rows[y][x] != colour for y in range(y0, y0 + scale) for x in range(x0, x0 + scale)):
+                bad.append((fx, fy))
+    return bad
+
+
+class Screen(PageTest):
+    def test_the_picture_is_crisp_at_whole_scales_and_the_full_screen_keeps_one(self):
+        picture = ("[document.fullscreenElement && document.fullscreenElement.id, canvas.width, canvas.height,"
+                   " canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height,"
+                   " innerWidth, innerHeight, getComputedStyle(canvas).imageRendering]")
+        box = "[canvas.getBoundingClientRect().left, canvas.getBoundingClientRect().top]"
+        for how, ask in [("the button", {"do": "click", "selector": "#fullscreen"}),
+                         ("Alt+Enter", {"do": "press", "key": "Alt+Enter"})]:
+            seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "eval", "code": picture}, ask,
+                                                   {"do": "wait", "ms": 500}, {"do": "eval", "code": picture},
+                                                   {"do": "eval", "code": box}, {"do": "screenshot"}])
+            self.assertCleanPage(seen)
+            before, after = seen["results"][1], seen["results"][4]
+            # The page's room (1280x800 less the panels) holds the frame
+            # five times: the game's window at that scale, shown at its own
+            # size, crisp.
+            self.assertEqual(before[:5], [None, 800, 600, 800, 600], how)
+            self.assertEqual(before[7], "pixelated", how)
+            # Full screen: the same window's frame at the largest whole
+            # scale of the screen (1280x800 holds it six times), and the
+            # game's screen not reopened (Alt+Enter is the page's).
+            self.assertEqual(after[0], "picture", how)
+            self.assertEqual(after[1:3], [800, 600], how)
+            scale = min(after[5] // 160, after[6] // 120)
+            self.assertEqual(after[3:5], [160 * scale, 120 * scale], how)
+            self.assertEqual(after[7], "pixelated", how)
+            self.assertEqual(seen["stderr"], "", how)
+            # Crisp: on the screen every frame pixel is one colour over its
+            # whole scale x scale block, and the picture is not blank.
+            left, top = seen["results"][5]
+            self.assertEqual((left, top), (int(left), int(top)), how)
+            left, top = int(left), int(top)
+            w, h, rows = png_pixels(base64.b64decode(seen["results"][6]))
+            self.assertEqual((w, h), (after[5], after[6]), how)
+            self.assertEqual(blocks_not_whole(rows, left, top, scale), [], how)
+            self.assertGreater(len({rows[top + fy * scale][left + fx * scale] for fy in range(120)
+                                    for fx in range(160)}), 8, how)
+
+
+class NoSound(PageTest):
+    def test_without_audio_the_page_says_no_sound_and_the_game_goes_on(self):
+        for how, code in [("no AudioContext", "window.AudioContext = undefined; window.webkitAudioContext = undefined;"),
+                          ("an AudioContext that cannot start",
+                           "window.AudioContext = function () { throw new Error('no audio device'); };"
+                           " window.webkitAudioContext = window.AudioContext;")]:
+            seen = drive(self.site, "mouse.html", [{"do": "init", "code": code}, {"do": "start"},
+                                                   {"do": "key", "key": "s", "ms": 300}, {"do": "wait", "ms": 500},
+                                                   {"do": "key", "key": "Escape", "ms": 300}, {"do": "ended"},
+                                                   {"do": "files"}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stdout"], STARTUP_NO_SOUND + LEVEL_ONE_WITH_FILES, how)
+            self.assertRegex(seen["button"] or "", "^The game has ended: play again$", how)
+            self.assertIn(SHOTS + "/shot0000.bmp", seen["results"][6], how)
+
+
 class GoldenInChromium(PageTest):
     def test_the_golden_routes_timedemo_in_the_page_gives_the_linux_frames(self):
         routes = sorted(n[:-4] for n in os.listdir(GOLDEN) if n.endswith(".glr"))
         for route in routes:
-            with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
-                data = base64.b64encode(f.read()).decode()
-            with open(os.path.join(GOLDEN, route + ".hashes")) as f:
-                golden = re.search(r"(\d+) passes, (\d+) ticks, frames ([0-9a-f]{16})", f.readline()).groups()
+            data, golden = golden_route(route)
             seen = drive(self.site, "mouse.html?replay=/route.glr&timedemo",
                          [{"do": "write", "path": "/route.glr", "base64": data}, {"do": "start"}, {"do": "ended"}])
             self.assertCleanPage(seen)
-            match = re.search(r"timedemo /route.glr: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})",
-                              seen["stderr"])
+            match = re.search(TIMEDEMO % "/route.glr", seen["stderr"])
             self.assertIsNotNone(match, seen["stderr"])
             self.assertEqual(match.groups(), golden, route)
 

@@ -2,9 +2,10 @@
 // and its messages (standard error) apart, the start on a click or a key
 // (browsers give sound and the camera only then), the page's query as the
 // command line's options (?window&scale=3 is --window --scale=3), the
-// player's folder kept in the browser's storage (IndexedDB: the settings
-// survive a reload), and the offer to play again once the game has ended
-// (a tab cannot exit).
+// player's folder as the game's home and working folder (files.js keeps
+// it in the browser's storage: the settings survive a reload), and the
+// offer to play again once the game has ended (a tab cannot exit).
+// fullscreen.js has the full screen.
 "use strict";
 
 var stdoutPanel = document.getElementById("stdout");
@@ -29,20 +30,22 @@ function optionsOfQuery() {
   return options;
 }
 
-// What is written under HOME, into the browser's storage.
-function keepFiles(then) {
-  FS.syncfs(false, function (error) {
-    if (error)
-      appendLine(stderrPanel, "the browser's storage could not keep " + HOME + ": " + error);
-    if (then)
-      then();
+// The page's display: the game in a window at the largest whole scale that
+// fits the page's room (its own default, a full screen, cannot open in a
+// page: it would be the room with the frame on black), unless the query
+// names one.  The page's full screen (fullscreen.js) then shows that
+// window's frame at the screen's largest whole scale.
+function displayOfQuery(options) {
+  var named = options.some(function (o) {
+    return /^--(window|fullscreen|fullscreen-640)(=|$)/.test(o);
   });
+  return named ? options : ["--window"].concat(options);
 }
 
 // main(argc, argv) with the page's options; a promise of its status (the
 // game's loop gives the browser its turn in between, through Asyncify).
 function runGame(args) {
-  args = ["./glowmites"].concat(args);
+  args = [document.body.dataset.program].concat(args);
   var argv = Module._malloc(4 * (args.length + 1));
   args.forEach(function (arg, i) {
     var n = lengthBytesUTF8(arg) + 1;
@@ -67,22 +70,18 @@ function ended(status) {
 var started = false;
 var keeper = 0;
 
-function start() {
+// The game with the page's options; `more` (a replay opened from the page)
+// after them.
+function start(more) {
   if (started || startButton.disabled)
     return;
   started = true;
   startButton.hidden = true;
   canvas.focus();
-  FS.mkdirTree(HOME);
-  FS.mount(FS.filesystems.IDBFS, {}, HOME);
-  FS.syncfs(true, function (error) {
-    if (error)
-      appendLine(stderrPanel, "the browser's storage could not be read: " + error);
-    keeper = window.setInterval(keepFiles, 2000);
-    runGame(["--data", "/data"].concat(optionsOfQuery())).then(ended, function (e) {
-      appendLine(stderrPanel, "the game stopped: " + e);
-      ended(1);
-    });
+  keeper = window.setInterval(keepFiles, 2000);
+  runGame(["--data", "/data"].concat(displayOfQuery(optionsOfQuery()), more || [])).then(ended, function (e) {
+    appendLine(stderrPanel, "the game stopped: " + e);
+    ended(1);
   });
 }
 
@@ -96,21 +95,20 @@ var Module = {
     var wide = window.innerWidth >= 1000;
     return [window.innerWidth - (wide ? 376 : 16), window.innerHeight - 16];
   },
-  onRuntimeInitialized: function () {
-    startButton.disabled = false;
-    startButton.textContent = "Click or press a key to play";
-  },
+  onRuntimeInitialized: function () { openHome(ready); },
 };
 
-startButton.addEventListener("click", start);
-window.addEventListener("keydown", function () { if (!started) start(); });
+// The page is ready to play once the player's home is read back.
+function ready() {
+  startButton.disabled = false;
+  startButton.textContent = "Click or press a key to play";
+  var replay = carriedReplay();
+  if (replay) {
+    startButton.textContent = "Click or press a key to watch " + replay.name;
+    startButton.onclick = function () { playOpened(replay.name, replay.bytes); };
+  }
+}
+
+startButton.onclick = function () { start(); };
+window.addEventListener("keydown", function () { if (!started) startButton.onclick(); });
 window.addEventListener("pagehide", function () { if (started) keepFiles(); });
-document.getElementById("fullscreen").addEventListener("click", function () {
-  if (canvas.requestFullscreen)
-    canvas.requestFullscreen();
-});
-// Alt+Enter asks for the full screen as the game's own switch does.
-window.addEventListener("keydown", function (e) {
-  if (e.altKey && e.key === "Enter" && canvas.requestFullscreen && !document.fullscreenElement)
-    canvas.requestFullscreen().catch(function () {});
-});
