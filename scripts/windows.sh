@@ -131,34 +131,6 @@ deps_stamp() {
     } | sha256sum | cut -d' ' -f1
 }
 
-build_deps() {
-    ensure_deb_src
-    stamp=$(deps_stamp)
-    if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ]; then
-        return
-    fi
-    started=$(date +%s)
-    say "building the libraries (Allegro, libogg, libvorbis, mpg123) into $prefix"
-    rm -rf "$prefix" "$deps/build" "$deps/src"
-    mkdir -p "$prefix" "$deps/build"
-    for pkg in $PACKAGES; do fetch_source "$pkg"; done
-    # Two chains at once: each configure runs on one core while the other
-    # chain compiles.
-    build_allegro &
-    allegro=$!
-    (build_ogg_vorbis && build_mpg123) &
-    audio=$!
-    failed=false
-    wait $allegro || failed=true
-    wait $audio || failed=true
-    if $failed; then
-        echo "windows: building the libraries failed (logs in $deps/build)" >&2
-        exit 1
-    fi
-    echo "$stamp" >"$prefix/stamp"
-    say "libraries built in $(seconds_since "$started") s"
-}
-
 # --- 1, 2, 3 ---------------------------------------------------------------
 
 # The game's files; for the tests also the Linux programs the Windows ones

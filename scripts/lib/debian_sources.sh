@@ -1,8 +1,9 @@
 # Debian's sources of the libraries a cross build makes itself (Allegro 4.4,
 # libogg, libvorbis, mpg123), shared by scripts/windows.sh and
 # scripts/web.sh: fetched with apt, checked against apt's signed index and
-# their .dsc, unpacked with Debian's patches and ours, and the stamp that
-# says whether the libraries built from them are still up to date.
+# their .dsc, unpacked with Debian's patches and ours, the stamp that says
+# whether the libraries built from them are still up to date, and their
+# build behind it.
 #
 # The script that sources this file sets first:
 #   root     the top of the source tree
@@ -164,4 +165,35 @@ library_recipe() {
             fi
         done
     }
+}
+
+# Builds the libraries into $prefix unless its stamp says they are up to
+# date.  The script gives PACKAGES and the steps: deps_stamp (the stamp's
+# text), build_allegro, build_ogg_vorbis and build_mpg123.
+build_deps() {
+    ensure_deb_src
+    stamp=$(deps_stamp)
+    if [ -f "$prefix/stamp" ] && [ "$(cat "$prefix/stamp")" = "$stamp" ]; then
+        return
+    fi
+    started=$(date +%s)
+    say "building the libraries (Allegro, libogg, libvorbis, mpg123) into $prefix"
+    rm -rf "$prefix" "$deps/build" "$deps/src"
+    mkdir -p "$prefix" "$deps/build"
+    for pkg in $PACKAGES; do fetch_source "$pkg"; done
+    # Two chains at once: each configure runs on one core while the other
+    # chain compiles.
+    build_allegro &
+    allegro=$!
+    (build_ogg_vorbis && build_mpg123) &
+    audio=$!
+    failed=false
+    wait $allegro || failed=true
+    wait $audio || failed=true
+    if $failed; then
+        say "building the libraries failed (logs in $deps/build)"
+        exit 1
+    fi
+    echo "$stamp" >"$prefix/stamp"
+    say "libraries built in $(seconds_since "$started") s"
 }
