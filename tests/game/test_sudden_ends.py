@@ -9,7 +9,9 @@ crash; it says one line naming the display on standard error (or, killed
 before the game reached it, that the graphics cannot start); its
 recording, when it got as far as the first frame, is whole (read as
 finished, and played through by --timedemo); no temporary recording is
-left.  Many runs go side by side, each on an X server of its own.
+left.  Many runs go side by side, each on an X server of its own, on a
+display number no other server gets after it (a game killed before it
+reached its server must find none, not the next test's).
 
 SIGINT or SIGTERM a few milliseconds after the start ends the game with
 128 + the signal (or, before the program's own code runs, by the signal
@@ -31,8 +33,8 @@ import time
 import unittest
 
 from tests.support import replays
-from tests.support.harness import (DEADLINE, Game, PulseAudio, PulseUnavailable, Xvfb, wait_until,
-                                   write_spot_series)
+from tests.support.harness import (DEADLINE, Game, PulseAudio, PulseUnavailable, Xvfb, XvfbNumbers,
+                                   wait_until, write_spot_series)
 from tests.support.paths import BIN, DATA
 
 MOUSE = os.path.join(BIN, "glowmites-mouse")
@@ -43,6 +45,9 @@ SEED = os.environ.get("GLOW_SUDDEN_SEED", "glowmites")
 SIDE_BY_SIDE = 6
 # A game whose display is gone ends within this many seconds.
 ENDS_WITHIN = 5.0
+# The servers this file kills, each program's on numbers of its own (the
+# two tests may run at once).
+DISPLAYS = {MOUSE: XvfbNumbers(20000), CAMERA: XvfbNumbers(21000)}
 SUMMARY = re.compile(r"^timedemo .*: (\d+) passes, (\d+) ticks")
 
 
@@ -96,7 +101,7 @@ def display_lost_run(program, sound, pictures, delay, kill_with):
     seconds after the start: what went wrong, as a list of words (empty when
     all is well), and the run's end."""
     faults = []
-    x = Xvfb()
+    x = DISPLAYS[program].server()
     game = None
     try:
         game = Game(program, game_environment(x, sound, pictures), data_dir=DATA,

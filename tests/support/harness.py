@@ -25,25 +25,37 @@ import unittest
 DEADLINE = 60.0  # seconds for anything to happen on a busy machine
 
 
+class XvfbUnavailable(RuntimeError):
+    """Xvfb did not start (on the number asked, it may be in use)."""
+
+
 class Xvfb:
     """A private X server with a 640x480 screen, so full screen maps 1:1, or
     a screen of another size ("1920x1080")."""
 
-    def __init__(self, size="640x480"):
+    def __init__(self, size="640x480", number=None):
+        """number: the display's number, or None for the first one free.  A
+        server that ends gives its number back at once, to the next server
+        that asks for the first one free; a test that kills servers under
+        games that may not have reached them yet names its own numbers (see
+        XvfbNumbers)."""
         read_fd, write_fd = os.pipe()
+        chosen = [] if number is None else [":%d" % number]
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24",
+            ["Xvfb", *chosen, "-displayfd", str(write_fd), "-screen", "0", size + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
-        number = b""
+        answer = b""
         with os.fdopen(read_fd, "rb") as pipe:
-            while not number.endswith(b"\n"):
+            while not answer.endswith(b"\n"):
                 chunk = pipe.read(1)
                 if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+                    self.proc.wait()
+                    raise XvfbUnavailable("Xvfb did not start" +
+                                          ("" if number is None else " on :%d" % number))
+                answer += chunk
+        self.display = ":" + answer.decode().strip()
 
     def env(self):
         env = dict(os.environ)
@@ -89,6 +101,31 @@ class Xvfb:
 
     def __exit__(self, *exc):
         self.close()
+
+
+class XvfbNumbers:
+    """Display numbers for servers a test kills: each given once in this
+    process, counting up from first (far above the numbers a server that
+    picks the first free one gets), skipping numbers in use.  A game started
+    on a server killed before the game reached it then finds no server
+    there, never another test's server on the freed number.  Safe to call
+    from several threads."""
+
+    def __init__(self, first):
+        self.next = first
+        self.lock = threading.Lock()
+
+    def server(self, size="640x480"):
+        """An Xvfb on the next number free."""
+        for _ in range(100):
+            with self.lock:
+                number = self.next
+                self.next += 1
+            try:
+                return Xvfb(size, number)
+            except XvfbUnavailable:
+                continue
+        raise XvfbUnavailable("no display number free from :%d" % self.next)
 
 
 class Game:
