@@ -109,6 +109,23 @@ class Start(PageTest):
         self.assertRegex(seen["button"] or "", "play again")
 
 
+class Volume(PageTest):
+    def test_the_volume_option_scales_what_is_heard_and_zero_is_silent(self):
+        # The level one music's loudest sample over its first 2.5 s, at
+        # three volumes: halved at 50 (within what the start's moment and
+        # the mixer's rounding move), nothing at 0.
+        loudest = {}
+        for volume in (100, 50, 0):
+            seen = drive(self.site, "mouse.html?volume=%d" % volume, [{"do": "start"}, {"do": "level", "ms": 2500}])
+            self.assertCleanPage(seen)
+            self.assertEqual(seen["stdout"], STARTUP + LEVEL_ONE_WITH_FILES, volume)
+            loudest[volume] = seen["results"][1]
+        print("the loudest sample by volume: %s" % loudest)
+        self.assertGreater(loudest[100], 0.01, loudest)
+        self.assertTrue(0.4 <= loudest[50] / loudest[100] <= 0.6, loudest)
+        self.assertLess(loudest[0], 0.001, loudest)
+
+
 class Storage(PageTest):
     def test_the_music_muted_with_m_stays_muted_after_a_reload(self):
         seen = drive(self.site, "mouse.html", [
@@ -409,10 +426,13 @@ class Screen(PageTest):
                    " innerWidth, innerHeight, getComputedStyle(canvas).imageRendering]")
         box = "[canvas.getBoundingClientRect().left, canvas.getBoundingClientRect().top]"
         for how, ask in [("the button", {"do": "click", "selector": "#fullscreen"}),
-                         ("Alt+Enter", {"do": "press", "key": "Alt+Enter"})]:
+                         ("Alt+Enter", {"do": "press", "key": "Alt+Enter"}),
+                         ("F11", {"do": "press", "key": "F11"})]:
+            # The keys switch back too (the button only goes in).
+            back = [] if how == "the button" else [ask, {"do": "wait", "ms": 500}, {"do": "eval", "code": picture}]
             seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "eval", "code": picture}, ask,
                                                    {"do": "wait", "ms": 500}, {"do": "eval", "code": picture},
-                                                   {"do": "eval", "code": box}, {"do": "screenshot"}])
+                                                   {"do": "eval", "code": box}, {"do": "screenshot"}] + back)
             self.assertCleanPage(seen)
             before, after = seen["results"][1], seen["results"][4]
             # The page's room (1280x800 less the panels) holds the frame
@@ -422,7 +442,7 @@ class Screen(PageTest):
             self.assertEqual(before[7], "pixelated", how)
             # Full screen: the same window's frame at the largest whole
             # scale of the screen (1280x800 holds it six times), and the
-            # game's screen not reopened (Alt+Enter is the page's).
+            # game's screen not reopened (the keys are the page's).
             self.assertEqual(after[0], "picture", how)
             self.assertEqual(after[1:3], [800, 600], how)
             scale = min(after[5] // 160, after[6] // 120)
@@ -439,6 +459,8 @@ class Screen(PageTest):
             self.assertEqual(blocks_not_whole(rows, left, top, scale), [], how)
             self.assertGreater(len({rows[top + fy * scale][left + fx * scale] for fy in range(120)
                                     for fx in range(160)}), 8, how)
+            if back:
+                self.assertEqual(seen["results"][9], before, how)
 
 
 class NoSound(PageTest):

@@ -1,7 +1,8 @@
-// The page's full screen (the button, Alt+Enter, and the game's own switch
-// to its full-screen mode, F11): the picture's box fills the screen and the
-// frame in it is shown at the largest whole scale that fits, in the
-// screen's own pixels, crisp (style.css).
+// The page's full screen (the button; Alt+Enter and F11, in and out; the
+// game's own full-screen mode when the page's address asks for it): the
+// picture's box fills the screen and the frame in it is shown at the
+// largest whole scale that fits, in the screen's own pixels, crisp
+// (style.css).
 "use strict";
 
 var pictureBox = document.getElementById("picture");
@@ -46,15 +47,23 @@ function fitCanvas() {
   canvas.style.height = h * scale / ratio + "px";
 }
 
+// The keys' switch: window or full screen, as in the game.
+function switchScreen() {
+  if (document.fullscreenElement && document.exitFullscreen)
+    return document.exitFullscreen().catch(function () {});
+  return fillScreen();
+}
+
 document.getElementById("fullscreen").addEventListener("click", fillScreen);
-// Alt+Enter is the page's: it reaches the game's keyboard (a listener of
-// the window's, registered once the game starts, after this one) no more,
-// which would reopen its screen as the page's room.
+// Alt+Enter and F11 are the page's: they reach the game's keyboard (a
+// listener of the window's, registered once the game starts, after this
+// one) no more, which would reopen its screen as the page's room.
 window.addEventListener("keydown", function (e) {
-  if (e.altKey && e.key === "Enter") {
+  if ((e.altKey && e.key === "Enter") || e.key === "F11") {
     e.preventDefault();
     e.stopImmediatePropagation();
-    fillScreen();
+    if (!e.repeat)
+      switchScreen();
   }
 }, true);
 document.addEventListener("fullscreenchange", fitCanvas);
