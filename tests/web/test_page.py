@@ -298,6 +298,58 @@ def golden_route(route):
 TIMEDEMO = r"timedemo %s: (\d+) passes, (\d+) ticks, .*frames ([0-9a-f]{16})"
 
 
+def with_diagnostic_keys(route):
+    """A golden route's replay with A and Y held on a few passes and Q on a
+    few ticks (the diagnostics' console text; Q is the top bit of a tick's
+    buttons), base64."""
+    with open(os.path.join(GOLDEN, route + ".glr"), "rb") as f:
+        data = bytearray(f.read())
+    header, passes = replays.read_replay(os.path.join(GOLDEN, route + ".glr"))
+    at = header["first_pass"]
+    for i, p in enumerate(passes):
+        if i in (50, 51, 400, 401, 900):
+            data[at + 1] = replays.KEY_A | replays.KEY_Y
+        if 600 <= i < 606:
+            for t in range(p["ticks"]):
+                data[at + 6 + 5 * t + 4] |= 0x80
+        at += 6 + 5 * p["ticks"]
+    return bytes(data)
+
+
+class Diagnostics(PageTest):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="glowmites-diagnostics-")
+
+    def tearDown(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def test_q_a_and_y_print_on_the_console_as_on_linux(self):
+        # Replayed: the whole console, the diagnostics' unended runs of
+        # numbers and all, is the Linux program's standard output.
+        path = os.path.join(self.work, "keys.glr")
+        with open(path, "wb") as f:
+            f.write(with_diagnostic_keys("route_1_2"))
+        linux = linux_replay(path)
+        self.assertEqual(linux.returncode, 0, linux.stderr)
+        with open(path, "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        seen = drive(self.site, "mouse.html?replay=/keys.glr&timedemo",
+                     [{"do": "write", "path": "/keys.glr", "base64": data}, {"do": "start"}, {"do": "ended"}])
+        self.assertCleanPage(seen)
+        self.assertEqual(seen["stdout"], linux.stdout.decode())
+        # Played: each key's text shows while the game goes on (Y's has no
+        # line end), and nothing of it is lost when the game ends.
+        for key, printed in [("q", r"(-?\d+\.\d{6} -?\d+\n)+"), ("y", r"(-?\d\.\d{3})+")]:
+            seen = drive(self.site, "mouse.html", [{"do": "start"}, {"do": "key", "key": key, "ms": 200},
+                                                   {"do": "wait", "ms": 300}, {"do": "panels"},
+                                                   {"do": "key", "key": "Escape", "ms": 200}, {"do": "ended"}])
+            self.assertCleanPage(seen)
+            during = seen["results"][3]["stdout"]
+            self.assertTrue(during.startswith(STARTUP + LEVEL_ONE_WITH_FILES), key)
+            self.assertRegex(during[len(STARTUP + LEVEL_ONE_WITH_FILES):], "^" + printed + "$", key)
+            self.assertEqual(seen["stdout"], during, key)
+
+
 class OpenedReplay(PageTest):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="glowmites-page-")

@@ -15,9 +15,46 @@ var canvas = document.getElementById("canvas");
 // The player's home in the program's file system (Emscripten's HOME).
 var HOME = "/home/web_user";
 
+// Each panel's text, and the bytes the game has written to it that are not
+// shown yet.  The game's streams come byte by byte as it writes them, so a
+// line it has not ended (the diagnostics' runs of numbers) shows too, and
+// nothing it wrote is held back when it ends; they are decoded as UTF-8 and
+// shown at the browser's next turn.
+function panelStream(panel) {
+  var text = document.createTextNode("");
+  var decoder = new TextDecoder();
+  var pending = [];
+  var stream = {
+    show: function () {
+      if (pending.length) {
+        text.appendData(decoder.decode(new Uint8Array(pending), { stream: true }));
+        pending = [];
+        panel.scrollTop = panel.scrollHeight;
+      }
+    },
+    byte: function (b) {
+      if (b === null)
+        return;
+      if (!pending.length)
+        window.setTimeout(stream.show, 0);
+      pending.push(b);
+    },
+  };
+  panel.textContent = "";
+  panel.appendChild(text);
+  stream.line = function (line) {
+    stream.show();
+    text.appendData(line + "\n");
+    panel.scrollTop = panel.scrollHeight;
+  };
+  return stream;
+}
+
+var panels = new Map([[stdoutPanel, panelStream(stdoutPanel)], [stderrPanel, panelStream(stderrPanel)]]);
+
+// A line of the page's own (or the runtime's) after what the game wrote.
 function appendLine(panel, text) {
-  panel.textContent += text + "\n";
-  panel.scrollTop = panel.scrollHeight;
+  panels.get(panel).line(text);
 }
 
 // The query's options as the command line has them: a name alone is the
@@ -58,6 +95,7 @@ function runGame(args) {
 }
 
 function ended(status) {
+  panels.forEach(function (stream) { stream.show(); });
   window.clearInterval(keeper);
   keepFiles(function () {
     startButton.hidden = false;
@@ -87,6 +125,8 @@ function start(more) {
 
 var Module = {
   canvas: canvas,
+  stdout: panels.get(stdoutPanel).byte,
+  stderr: panels.get(stderrPanel).byte,
   print: function (text) { appendLine(stdoutPanel, text); },
   printErr: function (text) { appendLine(stderrPanel, text); },
   // The room for the picture: the window less the console panels beside
