@@ -30,9 +30,8 @@ const polynomials QUADRANT_POLYNOMIALS[2] = {
 // The sign r takes in quadrant n mod 4 (the cosine's is its row's).
 const double QUADRANT_SIGN[4] = {1.0, -1.0, -1.0, 1.0};
 
-const double HALF_PI = 0x1.921fb54442d18p0;
-// HALF_PI in two parts: the first of 45 bits, so that n times it is exact for
-// any quadrant below 256, and the 2 bits left.
+// pi/2 (0x1.921fb54442d18p0) in two parts: the first of 45 bits, so that n
+// times it is exact for any quadrant below 256, and the 2 bits left.
 const double HALF_PI_HIGH = 0x1.921fb54442dp0;
 const double HALF_PI_LOW = 0x1.8p-48;
 const double TWO_OVER_PI_TIMES_2_24 = 0x1.45f306dc9c883p+23;
@@ -84,7 +83,7 @@ float quadrant_polynomial(double r, double r2, const polynomials &p, int quadran
 
 // |x| below 120: n the nearest whole number to x / (pi/2) (from the product
 // with 2/pi in 2^24ths, truncated, then rounded by the high bits), and
-// r = x - n * HALF_PI rounded once, as the FMA of glibc's build for such
+// r = x - n * pi/2 rounded once, as the FMA of glibc's build for such
 // processors gives it: x - n * HALF_PI_HIGH is exact (the two are within a
 // factor of 2 of each other), so only the last subtraction rounds.
 double reduce_small(double x, int *quadrant)
