@@ -7,8 +7,10 @@ music is heard (a tap before the page's sound output); Escape ends the game
 and the page offers to play again; the M key's setting survives a reload
 (the browser's storage); a game recorded in the page holds Playwright's
 pointer as the game saw it, and its screenshots (S held) are the views of
-the frames the Linux build replays of it; the golden routes' timedemo,
-played in the page, gives the Linux build's frames."""
+the frames the Linux build replays of it; on the camera page Chromium's
+fake camera's disc shows mirrored in the preview, and the candle finder
+steers the glowmite to each place the discs move to; the golden routes'
+timedemo, played in the page, gives the Linux build's frames."""
 
 import base64
 import functools
