@@ -7,8 +7,10 @@ music is heard (a tap before the page's sound output); Escape ends the game
 and the page offers to play again; the M key's setting survives a reload
 (the browser's storage); a game recorded in the page holds Playwright's
 pointer as the game saw it, and its screenshots (S held) are the views of
-the frames the Linux build replays of it; the golden routes' timedemo,
-played in the page, gives the Linux build's frames."""
+the frames the Linux build replays of it; on the camera page Chromium's
+fake camera's disc shows mirrored in the preview, and the candle finder
+steers the glowmite to each place the discs move to; the golden routes'
+timedemo, played in the page, gives the Linux build's frames."""
 
 import base64
 import functools
@@ -204,19 +206,20 @@ class Recording(PageTest):
         self.assertEqual(replays.shots_against_frames(folder, frames, passes), [])
 
 
-def write_disc_video(path, columns, frames_each, radius=8, row=60):
-    """A 160x120 Y4M video for Chromium's fake camera: a white disc on a
-    black picture, centred on camera row `row` and on each of `columns` in
-    turn for frames_each pictures (30 a second)."""
+def write_disc_video(path, columns, frames_each, radius=8, rows=(60,)):
+    """A 160x120 Y4M video for Chromium's fake camera: white discs on a
+    black picture, one centred on each camera row of `rows`, all on each of
+    `columns` in turn for frames_each pictures (30 a second)."""
     w, h = 160, 120
     with open(path, "wb") as f:
         f.write(b"YUV4MPEG2 W160 H120 F30:1 Ip A1:1 C420jpeg\n")
         for cx in columns:
             luma = bytearray([16] * (w * h))
-            for y in range(row - radius, row + radius + 1):
-                for x in range(cx - radius, cx + radius + 1):
-                    if (x - cx) ** 2 + (y - row) ** 2 <= radius * radius:
-                        luma[y * w + x] = 235
+            for row in rows:
+                for y in range(row - radius, row + radius + 1):
+                    for x in range(cx - radius, cx + radius + 1):
+                        if (x - cx) ** 2 + (y - row) ** 2 <= radius * radius:
+                            luma[y * w + x] = 235
             picture = b"FRAME\n" + bytes(luma) + bytes([128] * (w * h // 2))
             f.write(picture * frames_each)
 
@@ -238,6 +241,32 @@ PREVIEW_COLUMN = """(() => {
 })()"""
 
 FAKE_CAMERA = ["--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream"]
+
+# From the canvas, for the steering test's two discs (camera rows 30 and 70,
+# radius 4): the frame column of the lower disc's mirrored preview (its even
+# grey in frame rows 62..78, the mean column) and the glowmite's (the
+# brightest grey pixel between the discs, frame rows 36..64, where the
+# preview brightens nothing: its left column), each null when not seen.
+SPOT_AND_GLOWMITE = """(() => {
+  const scale = canvas.width / 160;
+  const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const grey = (x, y) => {
+    const at = 4 * ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1));
+    const r = data[at], g = data[at + 1], b = data[at + 2];
+    return Math.max(r, g, b) - Math.min(r, g, b) <= 2 ? r : -1;
+  };
+  let sum = 0, count = 0;
+  for (let y = 62; y <= 78; y++)
+    for (let x = 0; x < 160; x++)
+      if (grey(x, y) >= 120) { sum += x; count++; }
+  let brightest = 60, column = null;
+  for (let y = 36; y <= 64; y++)
+    for (let x = 0; x < 160; x++) {
+      const g = grey(x, y);
+      if (g > brightest) { brightest = g; column = x; }
+    }
+  return [count ? sum / count : null, column];
+})()"""
 
 
 class Candle(PageTest):
@@ -265,6 +294,42 @@ class Candle(PageTest):
         columns = [c for c in seen["results"][2::2] if c is not None]
         self.assertTrue(any(abs(c - 118) <= 2 for c in columns), columns)
         self.assertTrue(any(abs(c - 38) <= 2 for c in columns), columns)
+
+    def test_the_candle_finder_steers_the_glowmite_to_where_the_fake_cameras_discs_move(self):
+        # Two discs one above the other, held 3 s at camera column 98, then
+        # at 78 (the video loops): the finder aims at the middle of the box
+        # around its flame pixels, frame column 158 - c, row 50 (level row
+        # 30, the glowmite's own row at the level's start, so it flies
+        # straight across, no stamina spent), between the discs, where no
+        # preview brightens it.  At half a pixel a tick the glowmite covers
+        # the 20 columns between the two places in under 1.5 s.
+        video = os.path.join(self.work, "discs.y4m")
+        write_disc_video(video, (98, 78), 90, radius=4, rows=(30, 70))
+        steps = [{"do": "start"}]
+        for _ in range(44):
+            steps += [{"do": "wait", "ms": 250}, {"do": "eval", "code": SPOT_AND_GLOWMITE}]
+        seen = drive(self.site, "camera.html?window", steps,
+                     FAKE_CAMERA + ["--use-file-for-fake-video-capture=" + video])
+        self.assertCleanPage(seen)
+        samples = seen["results"][2::2]
+        # The holds the samples saw: the disc's place and the glowmite's
+        # columns while it stayed there.
+        holds = []
+        for spot, glowmite in samples:
+            place = next((p for p in (60, 80) if spot is not None and abs(spot - p) <= 1.5), None)
+            if place is None:
+                continue
+            if not holds or holds[-1][0] != place:
+                holds.append((place, []))
+            holds[-1][1].append(glowmite)
+        self.assertEqual({p for p, _ in holds}, {60, 80}, samples)
+        # Each hold that began and ended while sampled (a move of the disc
+        # before and after it): the glowmite ends it on the disc's place.
+        whole = holds[1:-1]
+        self.assertGreaterEqual(len(whole), 2, samples)
+        for place, columns in whole:
+            self.assertIsNotNone(columns[-1], samples)
+            self.assertLessEqual(abs(columns[-1] - place), 2, (place, columns, samples))
 
     def test_a_refused_camera_says_so_and_the_game_goes_on(self):
         # A camera but no one to allow it: headless Chromium refuses.
