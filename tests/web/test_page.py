@@ -85,6 +85,11 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.site.close()
 
+    def setUp(self):
+        # A folder of the test's own for what it writes and compares.
+        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+
     def assertCleanPage(self, seen):
         self.assertEqual(seen["errors"], [])
         self.assertEqual(seen["outside"], [])
@@ -143,12 +148,6 @@ class Storage(PageTest):
 
 
 class Recording(PageTest):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
-
-    def tearDown(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-
     def test_a_game_recorded_in_the_page_downloads_with_its_shots_which_are_the_linux_replays_views(self):
         record = "/home/web_user/played.glr"
         recording = '#files a.file[data-path="%s"]' % record
@@ -269,23 +268,23 @@ SPOT_AND_GLOWMITE = """(() => {
 })()"""
 
 
+def fake_camera_samples(site, video, count, code):
+    """The camera page in a window, Chromium's fake camera playing video:
+    what it saw, code's value every 250 ms count times after the start
+    (results 2, 4, ...)."""
+    steps = [{"do": "start"}]
+    for _ in range(count):
+        steps += [{"do": "wait", "ms": 250}, {"do": "eval", "code": code}]
+    return drive(site, "camera.html?window", steps, FAKE_CAMERA + ["--use-file-for-fake-video-capture=" + video])
+
+
 class Candle(PageTest):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="glowmites-candle-")
-
-    def tearDown(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-
     def test_the_fake_cameras_disc_steers_and_shows_mirrored_where_it_is(self):
         # The disc at camera column 40 for a second and a half, then at 120
         # (the video loops): the preview shows it at frame column 158 - c.
         video = os.path.join(self.work, "disc.y4m")
         write_disc_video(video, (40, 120), 45)
-        steps = [{"do": "start"}]
-        for _ in range(16):
-            steps += [{"do": "wait", "ms": 250}, {"do": "eval", "code": PREVIEW_COLUMN}]
-        seen = drive(self.site, "camera.html?window", steps,
-                     FAKE_CAMERA + ["--use-file-for-fake-video-capture=" + video])
+        seen = fake_camera_samples(self.site, video, 16, PREVIEW_COLUMN)
         self.assertCleanPage(seen)
         # The fake camera takes none of the game's settings: said once, and
         # the camera opens (no line that it did not).
@@ -305,11 +304,7 @@ class Candle(PageTest):
         # the 20 columns between the two places in under 1.5 s.
         video = os.path.join(self.work, "discs.y4m")
         write_disc_video(video, (98, 78), 90, radius=4, rows=(30, 70))
-        steps = [{"do": "start"}]
-        for _ in range(44):
-            steps += [{"do": "wait", "ms": 250}, {"do": "eval", "code": SPOT_AND_GLOWMITE}]
-        seen = drive(self.site, "camera.html?window", steps,
-                     FAKE_CAMERA + ["--use-file-for-fake-video-capture=" + video])
+        seen = fake_camera_samples(self.site, video, 44, SPOT_AND_GLOWMITE)
         self.assertCleanPage(seen)
         samples = seen["results"][2::2]
         # The holds the samples saw: the disc's place and the glowmite's
@@ -382,12 +377,6 @@ def with_diagnostic_keys(route):
 
 
 class Diagnostics(PageTest):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="glowmites-diagnostics-")
-
-    def tearDown(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-
     def test_q_a_and_y_print_on_the_console_as_on_linux(self):
         # Replayed: the whole console, the diagnostics' unended runs of
         # numbers and all, is the Linux program's standard output.
@@ -416,12 +405,6 @@ class Diagnostics(PageTest):
 
 
 class OpenedReplay(PageTest):
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="glowmites-page-")
-
-    def tearDown(self):
-        shutil.rmtree(self.work, ignore_errors=True)
-
     def test_a_replay_opened_from_the_page_plays_to_the_linux_frames(self):
         data, golden = golden_route("route_1_2")
         replay = {"name": "route_1_2.glr", "base64": data}
