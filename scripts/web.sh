@@ -94,44 +94,13 @@ unpack_autotools() {
     echo "$src"
 }
 
-# An autotools library, static, into the prefix.  $1 the source folder,
-# $2 a name, then configure's own options.
-build_autotools() {
-    src=$1
-    name=$2
-    shift 2
-    rm -rf "${deps:?}/build/$name"
-    mkdir -p "$deps/build/$name"
-    (cd "$deps/build/$name" && web_env &&
-        "$src/configure" --host=$host --build="$(gcc -dumpmachine)" --prefix="$prefix" \
-            --disable-shared --enable-static "$@" >configure.log 2>&1) ||
-        { tail -n 30 "$deps/build/$name/configure.log" >&2; exit 1; }
-}
-
-build_ogg_vorbis() {
-    src=$(unpack_autotools libogg)
-    build_autotools "$src" ogg
-    (web_env && make -C "$deps/build/ogg" -j "$jobs" install >"$deps/build/ogg.log" 2>&1) ||
-        { tail -n 30 "$deps/build/ogg.log" >&2; exit 1; }
-    src=$(unpack_autotools libvorbis)
-    build_autotools "$src" vorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix"
-    (web_env && make -C "$deps/build/vorbis" -j "$jobs" install >"$deps/build/vorbis.log" 2>&1) ||
-        { tail -n 30 "$deps/build/vorbis.log" >&2; exit 1; }
-}
-
-# mpg123: the library only, in plain C (no assembler for WebAssembly).
-build_mpg123() {
-    src=$(unpack_autotools mpg123)
-    build_autotools "$src" mpg123 --with-cpu=generic_fpu --disable-modules --with-audio=dummy \
-        --with-default-audio=dummy --enable-network=no
-    b=$deps/build/mpg123
-    (web_env && make -C "$b" -j "$jobs" src/libmpg123/libmpg123.la >"$b.log" 2>&1) ||
-        { tail -n 30 "$b.log" >&2; exit 1; }
-    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
-    cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
-    cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$prefix/include/"
-    cp "$b/libmpg123.pc" "$prefix/lib/pkgconfig/"
-}
+# The autotools libraries (scripts/lib/debian_sources.sh), unpacked with
+# autotools-dev's config.sub and config.guess; mpg123 in plain C (no
+# assembler for WebAssembly).
+lib_env=web_env
+lib_unpack=unpack_autotools
+mpg123_cpu=generic_fpu
+mpg123_libs=
 
 # Allegro 4.4: its portable core and our drivers, with our CMake project.
 build_allegro() {

@@ -63,45 +63,13 @@ cross_env() {
     export CFLAGS="-O2 -ffp-contract=off" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
 }
 
-# An autotools library, static, into the prefix.  $1 the source folder,
-# $2 a name, then configure's own options.
-build_autotools() {
-    src=$1
-    name=$2
-    shift 2
-    rm -rf "${deps:?}/build/$name"
-    mkdir -p "$deps/build/$name"
-    (cd "$deps/build/$name" && cross_env &&
-        "$src/configure" --host=$triple --build="$(gcc -dumpmachine)" --prefix="$prefix" \
-            --disable-shared --enable-static "$@" >configure.log 2>&1) ||
-        { tail -n 30 "$deps/build/$name/configure.log" >&2; exit 1; }
-}
-
-build_ogg_vorbis() {
-    src=$(unpack_source libogg)
-    build_autotools "$src" ogg
-    make -C "$deps/build/ogg" -j "$jobs" install >"$deps/build/ogg.log" 2>&1 ||
-        { tail -n 30 "$deps/build/ogg.log" >&2; exit 1; }
-    src=$(unpack_source libvorbis)
-    build_autotools "$src" vorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix"
-    make -C "$deps/build/vorbis" -j "$jobs" install >"$deps/build/vorbis.log" 2>&1 ||
-        { tail -n 30 "$deps/build/vorbis.log" >&2; exit 1; }
-}
-
-# mpg123: the library only (its programs and output modules are not
-# needed).  It uses Windows' shlwapi for its Unicode file names.
-build_mpg123() {
-    src=$(unpack_source mpg123)
-    build_autotools "$src" mpg123 --with-cpu=x86-64 --disable-modules --with-audio=dummy \
-        --with-default-audio=dummy --enable-network=no LIBS=-lshlwapi
-    b=$deps/build/mpg123
-    make -C "$b" -j "$jobs" src/libmpg123/libmpg123.la >"$b.log" 2>&1 ||
-        { tail -n 30 "$b.log" >&2; exit 1; }
-    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
-    cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
-    cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$prefix/include/"
-    cp "$b/libmpg123.pc" "$prefix/lib/pkgconfig/"
-}
+# The autotools libraries (scripts/lib/debian_sources.sh): mpg123 uses
+# Windows' shlwapi for its Unicode file names.
+host=$triple
+lib_env=cross_env
+lib_unpack=unpack_source
+mpg123_cpu=x86-64
+mpg123_libs=-lshlwapi
 
 # Allegro 4.4: the library only, with CMake and our toolchain file.
 build_allegro() {

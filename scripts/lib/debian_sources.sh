@@ -1,9 +1,9 @@
 # Debian's sources of the libraries a cross build makes itself (Allegro 4.4,
 # libogg, libvorbis, mpg123), shared by scripts/windows.sh and
 # scripts/web.sh: fetched with apt, checked against apt's signed index and
-# their .dsc, unpacked with Debian's patches and ours, the stamp that says
-# whether the libraries built from them are still up to date, and their
-# build behind it.
+# their .dsc, unpacked with Debian's patches and ours, the build of the
+# autotools libraries among them, the stamp that says whether the libraries
+# built from them are still up to date, and their build behind it.
 #
 # The script that sources this file sets first:
 #   root     the top of the source tree
@@ -11,7 +11,13 @@
 #            (deps/src) and library builds (deps/build)
 #   patches  the folder of our patches, NAME-VERSION-*.patch for the
 #            unpacked folder NAME-VERSION
+#   prefix   where the libraries are installed (its stamp beside them)
+#   jobs     how many jobs a build runs
 #   who      the word its messages begin with ("windows", "web")
+
+# Sourced by sh; every variable it takes from the script is named above or
+# where it is used.
+# shellcheck shell=sh disable=SC2154
 
 say() { echo "$who: $*" >&2; }
 seconds_since() { echo $(($(date +%s) - $1)); }
@@ -129,17 +135,22 @@ fetch_source() {
 unpack_source() {
     pkg=$1
     dsc=$(source_files "$pkg" | awk '$1 ~ /\.dsc$/ {print $1}')
+    # Debian's file names: plain words, safe to list.
+    # shellcheck disable=SC2010
     orig=$(cd "$deps/sources" && ls "${pkg}_"*.orig.tar.* | grep -v '\.asc$' | head -n 1)
     mkdir -p "$deps/src"
     top=$(tar tf "$deps/sources/$orig" | head -n 1 | cut -d/ -f1)
     rm -rf "${deps:?}/src/$top"
     tar xf "$deps/sources/$orig" -C "$deps/src"
+    # shellcheck disable=SC2012
     debian=$(cd "$deps/sources" && ls "${dsc%.dsc}".debian.tar.* 2>/dev/null | head -n 1)
     if [ -n "$debian" ]; then
         tar xf "$deps/sources/$debian" -C "$deps/src/$top"
         if [ -f "$deps/src/$top/debian/patches/series" ]; then
             sed -e 's/#.*//' "$deps/src/$top/debian/patches/series" | while read -r p opt; do
                 [ -n "$p" ] || continue
+                # The series line's options for patch, as words.
+                # shellcheck disable=SC2086
                 patch -d "$deps/src/$top" -s ${opt:--p1} <"$deps/src/$top/debian/patches/$p" >&2
             done
         fi
@@ -167,9 +178,65 @@ library_recipe() {
     }
 }
 
+# The autotools libraries (libogg, libvorbis, mpg123), static, into $prefix
+# with $jobs jobs.  The script gives:
+#   host         configure's --host
+#   lib_env      the function that exports the compilers and their flags
+#                (configure and make run with it)
+#   lib_unpack   the function that unpacks a source package and prints its
+#                folder (unpack_source, or a step of its own around it)
+#   mpg123_cpu   mpg123's --with-cpu
+#   mpg123_libs  what mpg123 links besides (LIBS), or nothing
+
+# Configures an autotools library, static, in $deps/build/$2: $1 the source
+# folder, then configure's own options.
+build_autotools() {
+    src=$1
+    name=$2
+    shift 2
+    rm -rf "${deps:?}/build/$name"
+    mkdir -p "$deps/build/$name"
+    (cd "$deps/build/$name" && $lib_env &&
+        "$src/configure" --host="$host" --build="$(gcc -dumpmachine)" --prefix="$prefix" \
+            --disable-shared --enable-static "$@" >configure.log 2>&1) ||
+        { tail -n 30 "$deps/build/$name/configure.log" >&2; exit 1; }
+}
+
+# Makes the targets given after $1 in $deps/build/$1, logged to
+# $deps/build/$1.log.
+make_autotools() {
+    name=$1
+    shift
+    ($lib_env && make -C "$deps/build/$name" -j "$jobs" "$@" >"$deps/build/$name.log" 2>&1) ||
+        { tail -n 30 "$deps/build/$name.log" >&2; exit 1; }
+}
+
+build_ogg_vorbis() {
+    src=$($lib_unpack libogg)
+    build_autotools "$src" ogg
+    make_autotools ogg install
+    src=$($lib_unpack libvorbis)
+    build_autotools "$src" vorbis --disable-docs --disable-examples --disable-oggtest --with-ogg="$prefix"
+    make_autotools vorbis install
+}
+
+# mpg123: the library only (its programs and output modules are not
+# needed).
+build_mpg123() {
+    src=$($lib_unpack mpg123)
+    build_autotools "$src" mpg123 --with-cpu="$mpg123_cpu" --disable-modules --with-audio=dummy \
+        --with-default-audio=dummy --enable-network=no ${mpg123_libs:+"LIBS=$mpg123_libs"}
+    make_autotools mpg123 src/libmpg123/libmpg123.la
+    b=$deps/build/mpg123
+    mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+    cp "$b/src/libmpg123/.libs/libmpg123.a" "$prefix/lib/"
+    cp "$b/src/libmpg123/mpg123.h" "$src/src/libmpg123/fmt123.h" "$prefix/include/"
+    cp "$b/libmpg123.pc" "$prefix/lib/pkgconfig/"
+}
+
 # Builds the libraries into $prefix unless its stamp says they are up to
-# date.  The script gives PACKAGES and the steps: deps_stamp (the stamp's
-# text), build_allegro, build_ogg_vorbis and build_mpg123.
+# date.  The script gives PACKAGES, what the autotools libraries above
+# take, and the steps deps_stamp (the stamp's text) and build_allegro.
 build_deps() {
     ensure_deb_src
     stamp=$(deps_stamp)
