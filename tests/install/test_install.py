@@ -15,14 +15,13 @@ import os
 import posixpath
 import re
 import shutil
-import struct
 import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
-import zlib
 
 from tests.install.staging import ICON_SIZES, PACKAGES, PROGRAMS, component_files, expected_files, layout, stage
+from tests.support.png import read_png
 
 LAYOUT = layout()
 APP = LAYOUT["app_id"]
@@ -31,47 +30,6 @@ ENTRIES = {APP: "glowmites-mouse", APP + ".camera": "glowmites-camera"}
 
 def run(args, **kw):
     return subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, **kw)
-
-
-def read_png(path):
-    """(width, height, colour type, rows of RGBA tuples) of an 8-bit,
-    non-interlaced PNG; rows only for RGBA (colour type 6)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + " is not a PNG")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack_from(">I4s", data, pos)
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, ctype, _, _, interlace = header
-    if depth != 8 or ctype != 6 or interlace != 0:
-        return width, height, ctype, None
-    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
-        prev = line
-    return width, height, ctype, rows
 
 
 def desktop_entry(path):

@@ -21,14 +21,13 @@ import http.server
 import json
 import os
 import re
-import struct
 import subprocess
 import threading
 import unittest
 import zipfile
-import zlib
 
 from tests.support import replays
+from tests.support.png import read_png_bytes
 from tests.support.harness import DEADLINE, LEVEL_ONE_WITH_FILES, STARTUP, STARTUP_NO_SOUND
 from tests.support.paths import BIN, DATA, LINUX_BIN
 
@@ -471,39 +470,10 @@ class Options(PageTest):
 
 
 def png_pixels(data):
-    """A PNG's width, height and rows of (r, g, b) tuples (8-bit RGB or RGBA,
-    not interlaced, as Chromium's screenshots are)."""
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, idat = 8, b""
-    while at < len(data):
-        n, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and colour in (2, 6) and interlace == 0
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + n
-    bpp = 3 if colour == 2 else 4
-    raw, stride, rows, prior = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
-    for y in range(h):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prior[i], prior[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(w)])
-        prior = line
-    return w, h, rows
+    """A screenshot's width, height and rows of (r, g, b) tuples."""
+    w, h, _, rows = read_png_bytes(data)
+    assert rows is not None, "a screenshot in 8-bit RGB or RGBA"
+    return w, h, [[p[:3] for p in row] for row in rows]
 
 
 def blocks_not_whole(rows, left, top, scale):
