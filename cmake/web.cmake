@@ -23,19 +23,8 @@ add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sASYNCIFY
                  "-sASYNCIFY_IMPORTS=['web_next_frame']")
 
-function(glow_web_library name)
-  cmake_parse_arguments(L "" "" "LIBS;SYSTEM" ${ARGN})
-  set(paths)
-  foreach(lib ${L_LIBS})
-    find_library(GLOW_WEB_${lib}_LIB ${lib} PATHS ${GLOW_WEB_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
-    list(APPEND paths ${GLOW_WEB_${lib}_LIB})
-  endforeach()
-  add_library(${name} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES ${GLOW_WEB_PREFIX}/include
-    INTERFACE_LINK_LIBRARIES "${paths};${L_SYSTEM}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/prefix_library.cmake)
 
-glow_web_library(PkgConfig::ALLEGRO LIBS alleg SYSTEM -lopenal)
-glow_web_library(PkgConfig::VORBISFILE LIBS vorbisfile vorbis ogg)
-glow_web_library(PkgConfig::MPG123 LIBS mpg123)
+glow_prefix_library(PkgConfig::ALLEGRO PREFIX ${GLOW_WEB_PREFIX} LIBS alleg SYSTEM -lopenal)
+glow_prefix_library(PkgConfig::VORBISFILE PREFIX ${GLOW_WEB_PREFIX} LIBS vorbisfile vorbis ogg)
+glow_prefix_library(PkgConfig::MPG123 PREFIX ${GLOW_WEB_PREFIX} LIBS mpg123)

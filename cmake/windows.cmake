@@ -14,30 +14,15 @@ endif()
 
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-# glow_windows_library(NAME LIBS prefix libraries... [SYSTEM Windows
-# libraries...] [DEFINES definitions...]): an imported target for one
-# library of the prefix and what it needs.
-function(glow_windows_library name)
-  cmake_parse_arguments(L "" "" "LIBS;SYSTEM;DEFINES" ${ARGN})
-  set(paths)
-  foreach(lib ${L_LIBS})
-    find_library(GLOW_WINDOWS_${lib}_LIB ${lib} PATHS ${GLOW_WINDOWS_PREFIX}/lib NO_DEFAULT_PATH REQUIRED)
-    list(APPEND paths ${GLOW_WINDOWS_${lib}_LIB})
-  endforeach()
-  add_library(${name} INTERFACE IMPORTED GLOBAL)
-  set_target_properties(${name} PROPERTIES
-    INTERFACE_INCLUDE_DIRECTORIES ${GLOW_WINDOWS_PREFIX}/include
-    INTERFACE_LINK_LIBRARIES "${paths};${L_SYSTEM}"
-    INTERFACE_COMPILE_DEFINITIONS "${L_DEFINES}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/prefix_library.cmake)
 
 # Allegro and what its Windows drivers (DirectDraw, DirectInput,
 # DirectSound, waveOut, GDI) call.
-glow_windows_library(PkgConfig::ALLEGRO LIBS alleg DEFINES ALLEGRO_STATICLINK
-                     SYSTEM kernel32 user32 gdi32 comdlg32 ole32 dinput ddraw dxguid winmm dsound)
-glow_windows_library(PkgConfig::VORBISFILE LIBS vorbisfile vorbis ogg)
+glow_prefix_library(PkgConfig::ALLEGRO PREFIX ${GLOW_WINDOWS_PREFIX} LIBS alleg DEFINES ALLEGRO_STATICLINK
+                    SYSTEM kernel32 user32 gdi32 comdlg32 ole32 dinput ddraw dxguid winmm dsound)
+glow_prefix_library(PkgConfig::VORBISFILE PREFIX ${GLOW_WINDOWS_PREFIX} LIBS vorbisfile vorbis ogg)
 # mpg123 opens files by their wide names through shlwapi.
-glow_windows_library(PkgConfig::MPG123 LIBS mpg123 SYSTEM shlwapi)
+glow_prefix_library(PkgConfig::MPG123 PREFIX ${GLOW_WINDOWS_PREFIX} LIBS mpg123 SYSTEM shlwapi)
 
 # The camera's capture (src/platform/windows/capture.cpp): Media
 # Foundation's source reader and the COM it runs on.  Import libraries add
