@@ -138,7 +138,7 @@ function crc32(bytes) {
 // A zip of [{name, bytes}] (names in ASCII), dated as DOS's epoch.
 function zipOf(entries) {
   var parts = [], central = [], offset = 0;
-  function header(size) { var h = new DataView(new ArrayBuffer(size)); return h; }
+  function header(size) { return new DataView(new ArrayBuffer(size)); }
   entries.forEach(function (entry) {
     var name = new TextEncoder().encode(entry.name);
     var crc = crc32(entry.bytes), n = entry.bytes.length;
